@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, skipping what is already there.
+# Usage: scripts/install-deps.sh [native|all]
+set -euo pipefail
+want="${1:-all}"
+
+native_pkgs=(cmake g++ ninja-build googletest zlib1g-dev ccache pkg-config)
+windows_pkgs=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine64 xvfb xauth qemu-user binutils-mingw-w64-i686 imagemagick)
+
+missing=()
+pkgs=("${native_pkgs[@]}")
+[ "$want" = all ] && pkgs+=("${windows_pkgs[@]}")
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+need_i386=0
+if [ "$want" = all ]; then
+  dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; need_i386=1; }
+  dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' || need_i386=1
+fi
+
+if [ ${#missing[@]} -gt 0 ] || [ $need_i386 = 1 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "install-deps: installing ${missing[*]}"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+  if [ $need_i386 = 1 ]; then
+    echo "install-deps: installing wine32:i386"
+    apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null || echo "install-deps: WARNING: wine32:i386 could not be installed; 32-bit runs will be skipped" >&2
+  fi
+fi
