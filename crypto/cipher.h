@@ -11,6 +11,7 @@
 // call is XORed with E(Feedback) and Feedback becomes Feedback ^ E(Feedback).
 // Feedback carries across calls, so several calls equal one call only when
 // every call but the last has a whole number of blocks.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
