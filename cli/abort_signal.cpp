@@ -1,0 +1,26 @@
+#include "cli/abort_signal.h"
+
+#include <csignal>
+
+namespace kv::cli {
+
+namespace {
+
+volatile std::sig_atomic_t signalled = 0;
+
+void OnSignal(int) { signalled = 1; }
+
+}  // namespace
+
+void InstallAbortSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool AbortSignalled() { return signalled != 0; }
+
+}  // namespace kv::cli

@@ -1,0 +1,12 @@
+#pragma once
+// Ctrl-C (SIGINT) and SIGTERM end a run like the progress window's Cancel:
+// the handler only records the request; the session notices it at its next
+// abort check, cleans up the file in work and stops.
+namespace kv::cli {
+
+// Installs the handlers (without restarting interrupted reads, so that a
+// question waiting for input ends too).
+void InstallAbortSignals();
+bool AbortSignalled();
+
+}  // namespace kv::cli

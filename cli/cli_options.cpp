@@ -1,0 +1,108 @@
+#include "cli/cli_options.h"
+
+#include <cstdlib>
+
+namespace kv::cli {
+
+namespace {
+
+const char kSwitchPrefix[] = "/QORTAXLUPN";
+constexpr std::size_t kSwitchMinimumPassphrase = 6;
+
+[[noreturn]] void Refuse(TextId id, const std::string& argument) { throw CUsageError{FormatUiText(id, argument)}; }
+
+void SetMode(TCliOptions& options, TMode mode, const std::string& option) {
+    if (options.Mode != TMode::Decrypt && options.Mode != mode) Refuse(IDS_CLI_CONFLICT, option);
+    options.Mode = mode;
+}
+
+int ParseCodePage(const std::string& text) {
+    if (text == "raw") return 0;
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        Refuse(IDS_CLI_BAD_CODEPAGE, text);
+    const int value = std::atoi(text.c_str());
+    if (value <= 0) Refuse(IDS_CLI_BAD_CODEPAGE, text);
+    return value;
+}
+
+}  // namespace
+
+bool IsPassphraseSwitch(const std::string& argument) {
+    if (argument.compare(0, sizeof kSwitchPrefix - 1, kSwitchPrefix) != 0) return false;
+    const std::size_t colon = argument.find(':');
+    return colon != std::string::npos && argument.size() - colon - 1 >= kSwitchMinimumPassphrase;
+}
+
+TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
+    TCliOptions options;
+    std::size_t i = 0;
+    if (!arguments.empty() && IsPassphraseSwitch(arguments[0])) {
+        options.SwitchPassphrase = arguments[0].substr(arguments[0].find(':') + 1);
+        i = 1;
+    }
+    bool onlyPaths = false;
+    const auto value = [&](const std::string& option) -> std::string {
+        if (i + 1 >= arguments.size()) Refuse(IDS_CLI_MISSING_VALUE, option);
+        return arguments[++i];
+    };
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (onlyPaths || argument.empty() || argument[0] != '-' || argument == "-") {
+            options.Paths.push_back(argument);
+        } else if (argument == "--") {
+            onlyPaths = true;
+        } else if (argument == "-t") {
+            options.TargetFolder = value(argument);
+            if (options.TargetFolder.empty()) Refuse(IDS_CLI_MISSING_VALUE, argument);
+        } else if (argument == "-k" || argument == "--keep") {
+            options.Keep = true;
+        } else if (argument == "--passphrase-file") {
+            options.PassphraseFile = value(argument);
+        } else if (argument == "--codepage") {
+            options.CodePage = ParseCodePage(value(argument));
+        } else if (argument == "-y" || argument == "--yes") {
+            options.Yes = true;
+        } else if (argument == "--repair") {
+            options.Repair = true;
+        } else if (argument == "--no-recurse") {
+            options.Recurse = false;
+        } else if (argument == "--test") {
+            SetMode(options, TMode::Test, argument);
+        } else if (argument == "--info") {
+            SetMode(options, TMode::Info, argument);
+        } else if (argument == "--self-test") {
+            SetMode(options, TMode::SelfTest, argument);
+        } else if (argument == "--lang") {
+            const std::string language = value(argument);
+            if (language == "en") options.Language = TLanguage::English;
+            else if (language == "es") options.Language = TLanguage::Spanish;
+            else Refuse(IDS_CLI_BAD_LANGUAGE, language);
+        } else if (argument == "-q" || argument == "--quiet") {
+            options.Quiet = true;
+        } else if (argument == "-v" || argument == "--verbose") {
+            options.Verbose = true;
+        } else if (argument == "-h" || argument == "--help") {
+            options.Mode = TMode::Help;
+        } else if (argument == "--version") {
+            options.Mode = TMode::Version;
+        } else {
+            Refuse(IDS_CLI_UNKNOWN_OPTION, argument);
+        }
+    }
+    if (options.Quiet && options.Verbose) Refuse(IDS_CLI_CONFLICT, "--quiet");
+    const bool needsPaths = options.Mode == TMode::Decrypt || options.Mode == TMode::Test || options.Mode == TMode::Info;
+    if (needsPaths && options.Paths.empty()) throw CUsageError{UiText(IDS_CLI_NO_PATHS)};
+    return options;
+}
+
+TLanguage LanguageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        const std::string text = value;
+        return text.compare(0, 2, "es") == 0 ? TLanguage::Spanish : TLanguage::English;
+    }
+    return TLanguage::English;
+}
+
+}  // namespace kv::cli

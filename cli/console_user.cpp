@@ -1,0 +1,149 @@
+#include "cli/console_user.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "cli/abort_signal.h"
+#include "cli/console_progress.h"
+#include "shell/ui_text.h"
+
+namespace kv::cli {
+
+namespace {
+
+std::string OneLine(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.replace(at, 2, " ");
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+void CConsoleUser::ClearProgressLine() {
+    if (!lineShown_) return;
+    std::fputs("\r\033[K", stderr);
+    lineShown_ = false;
+}
+
+void CConsoleUser::DrawProgress(const std::string& line) {
+    std::fputs("\r\033[K", stderr);
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    lineShown_ = true;
+}
+
+void CConsoleUser::Error(const std::string& text) {
+    ClearProgressLine();
+    std::fprintf(stderr, "kvdecrypt: %s\n", OneLine(text).c_str());
+    std::fflush(stderr);
+}
+
+bool CConsoleUser::Terminating() {
+    if (AbortSignalled()) aborted_ = true;
+    return aborted_;
+}
+
+std::unique_ptr<CProgressView> CConsoleUser::CreateProgress(const TDialogPlacement&) {
+    return std::make_unique<CConsoleProgress>(*this);
+}
+
+int CConsoleUser::Choose(const std::vector<std::string>& captions) {
+    std::string choices;
+    for (const std::string& caption : captions) {
+        if (!choices.empty()) choices += " / ";
+        const char key = AccessKey(caption);
+        choices += WithoutAccessMark(caption) + " [" + std::string(1, key) + "]";
+    }
+    for (;;) {
+        std::fputs(FormatUiText(IDS_CLI_CHOICE_PROMPT, choices).c_str(), stderr);
+        std::fflush(stderr);
+        std::string line;
+        char byte = 0;
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+            if (got <= 0) {
+                std::fputs("\n", stderr);
+                return -1;  // end of input, or Ctrl-C interrupted the read
+            }
+            if (byte == '\n') break;
+            line += byte;
+        }
+        if (AbortSignalled()) return -1;
+        const char typed = line.empty() ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            if (typed != 0 && typed == AccessKey(captions[i])) return static_cast<int>(i);
+    }
+}
+
+TOsErrorAnswer CConsoleUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
+    Error(path + ": " + std::strerror(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")");
+    if (!settings_.Interactive) return TOsErrorAnswer::Skip;
+    switch (Choose({UiText(IDS_RETRY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)})) {
+        case 0: return TOsErrorAnswer::Retry;
+        case 1: return TOsErrorAnswer::Skip;
+        default: aborted_ = true; return TOsErrorAnswer::Abort;
+    }
+}
+
+TWrongKeyAnswer CConsoleUser::AskWrongKey(const TDialogPlacement&, const std::string& path) {
+    Error(path + ": " + UiText(IDS_WRONG_KEY));
+    if (!settings_.Interactive) return settings_.Repair ? TWrongKeyAnswer::Repair : TWrongKeyAnswer::Skip;
+    std::vector<std::string> captions{UiText(IDS_REENTER_KEY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)};
+    if (settings_.Repair) captions.push_back(UiText(IDS_CLI_REPAIR));
+    switch (Choose(captions)) {
+        case 0: return TWrongKeyAnswer::ReenterKey;
+        case 1: return TWrongKeyAnswer::Skip;
+        case 3: return TWrongKeyAnswer::Repair;
+        default: aborted_ = true; return TWrongKeyAnswer::Abort;
+    }
+}
+
+TQuestionAnswer CConsoleUser::AskOverwrite(const TDialogPlacement&, int, const std::string& path) {
+    if (settings_.OverwriteIsHarmless) return TQuestionAnswer::YesToAll;
+    if (settings_.Yes) return TQuestionAnswer::YesToAll;
+    if (!settings_.Interactive) {
+        Error(path + ": " + UiText(IDS_FILE_EXISTS) + " " + FormatUiText(IDS_CLI_SKIPPED, "--yes"));
+        return TQuestionAnswer::No;
+    }
+    ClearProgressLine();
+    std::fprintf(stderr, "%s: %s %s\n", path.c_str(), UiText(IDS_FILE_EXISTS).c_str(), UiText(IDS_OVERWRITE_QUESTION).c_str());
+    switch (Choose({UiText(IDS_YES), UiText(IDS_NO), UiText(IDS_YES_TO_ALL), UiText(IDS_ABORT)})) {
+        case 0: return TQuestionAnswer::Yes;
+        case 1: return TQuestionAnswer::No;
+        case 2: return TQuestionAnswer::YesToAll;
+        default: aborted_ = true; return TQuestionAnswer::Abort;
+    }
+}
+
+void CConsoleUser::ShowMessageBox(const std::string& text, TMessageIcon) { Error(text); }
+
+TQuestionAnswer CConsoleUser::AskNewerVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+    const std::string version = std::to_string(major) + "." + std::to_string(minor);
+    const std::string statement = FormatText(UiText(IDS_CLI_NEWER_QUESTION), {path, version, "5.3"});
+    if (settings_.Yes) return TQuestionAnswer::YesToAll;
+    if (!settings_.Interactive) {
+        Error(statement + " " + FormatUiText(IDS_CLI_SKIPPED, "--yes"));
+        return TQuestionAnswer::No;
+    }
+    ClearProgressLine();
+    std::fprintf(stderr, "%s %s\n", statement.c_str(), UiText(IDS_TRY_ANYWAY).c_str());
+    switch (Choose({UiText(IDS_YES), UiText(IDS_NO), UiText(IDS_NEWER_YES_TO_ALL), UiText(IDS_NEWER_ABORT)})) {
+        case 0: return TQuestionAnswer::Yes;
+        case 1: return TQuestionAnswer::No;
+        case 2: return TQuestionAnswer::YesToAll;
+        default: aborted_ = true; return TQuestionAnswer::Abort;
+    }
+}
+
+void CConsoleUser::ShowObsoleteVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+    obsolete_ = true;
+    const std::string product = "Kestrelvane";
+    Error(path + " (" + std::to_string(major) + "." + std::to_string(minor) + "): " +
+          FormatText(UiText(IDS_OBSOLETE_MESSAGE), {product, "Decrypter", product}));
+}
+
+}  // namespace kv::cli

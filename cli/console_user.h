@@ -1,0 +1,65 @@
+#pragma once
+// The engine's user seam on a terminal. Interactive (standard input and error
+// are terminals): questions are prompts answered by a key, and a progress line
+// is redrawn on standard error. Non-interactive: nothing is ever asked;
+// overwrite and newer-version questions answer No (Yes to All with --yes), a
+// wrong passphrase or an I/O error skips the file (--repair: keeps a
+// "Repair_" file). Messages go to standard error, one line each.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/user_interaction.h"
+
+namespace kv::cli {
+
+struct TConsoleSettings {
+    bool Interactive = false;
+    bool Quiet = false;
+    bool Yes = false;
+    bool Repair = false;
+    bool OverwriteIsHarmless = false;  // --test: nothing is written, so overwriting is not asked
+};
+
+class CConsoleUser : public CUserInteraction {
+public:
+    explicit CConsoleUser(const TConsoleSettings& settings) : settings_(settings) {}
+
+    // Bytes of the run done and in all, for the speed and time shown.
+    std::function<void(std::uint64_t& done, std::uint64_t& total)> WorkSource;
+
+    // The run ended by the user: an Abort answer or a signal.
+    bool Aborted() const { return aborted_; }
+    bool SawObsoleteFile() const { return obsolete_; }
+    // Writes one message line on standard error (after clearing the progress line).
+    void Error(const std::string& text);
+    void ClearProgressLine();
+
+    std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement& placement) override;
+    void PumpMessages() override {}
+    bool Terminating() override;
+    TOsErrorAnswer AskOsError(const TDialogPlacement& placement, const std::string& path, int code) override;
+    TWrongKeyAnswer AskWrongKey(const TDialogPlacement& placement, const std::string& path) override;
+    TQuestionAnswer AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) override;
+    void ShowMessageBox(const std::string& text, TMessageIcon icon) override;
+    TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
+                                    int minor) override;
+    void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) override;
+
+    // Used by the progress line.
+    void DrawProgress(const std::string& line);
+    const TConsoleSettings& Settings() const { return settings_; }
+
+private:
+    // Shows the choices (captions with '&' keys) and waits for one of their
+    // keys; -1 when input ends or Ctrl-C is pressed.
+    int Choose(const std::vector<std::string>& captions);
+
+    TConsoleSettings settings_;
+    bool aborted_ = false;
+    bool obsolete_ = false;
+    bool lineShown_ = false;
+};
+
+}  // namespace kv::cli

@@ -1,0 +1,170 @@
+#include "cli/decrypt_run.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "cli/code_page.h"
+#include "cli/console_user.h"
+#include "cli/dry_run_file_system.h"
+#include "cli/exit_status.h"
+#include "cli/header_info.h"
+#include "cli/passphrase_input.h"
+#include "engine/process_command.h"
+#include "platform/clock.h"
+#include "shell/command.h"
+#include "shell/desktop_shell.h"
+#include "shell/errors.h"
+#include "shell/item_list_text.h"
+#include "shell/ui_text.h"
+
+namespace kv::cli {
+
+namespace {
+
+int Usage(const std::string& text) {
+    std::fprintf(stderr, "kvdecrypt: %s\n%s\n", text.c_str(), UiText(IDS_CLI_HELP_HINT).c_str());
+    return kExitUsage;
+}
+
+// Installs `typed` (as the user gave it) as the session's key; false with a
+// message when it cannot be one.
+bool InstallKey(const CSecretText& typed, int codePage, CKey& key, CConsoleUser& user) {
+    std::optional<std::string> bytes = PassphraseBytes(typed.Text(), codePage);
+    if (!bytes) {
+        user.Error(FormatUiText(IDS_CLI_BAD_CODEPAGE, std::to_string(codePage)));
+        return false;
+    }
+    CSecretText converted(std::move(*bytes));
+    if (converted.Empty() || converted.Text().size() > static_cast<std::size_t>(CKey::kMaxLength) ||
+        converted.Text().find('\0') != std::string::npos) {
+        user.Error(UiText(IDS_CLI_PASSPHRASE_LENGTH));
+        return false;
+    }
+    key.SetKey(converted.Text().c_str());
+    return true;
+}
+
+}  // namespace
+
+int RunDecrypt(TCliOptions& options) {
+    const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) &&
+                             !(options.PassphraseFile && *options.PassphraseFile == "-");
+    if (!CodePageAvailable(options.CodePage)) return Usage(FormatUiText(IDS_CLI_BAD_CODEPAGE, std::to_string(options.CodePage)));
+
+    TConsoleSettings settings;
+    settings.Interactive = interactive;
+    settings.Quiet = options.Quiet;
+    settings.Yes = options.Yes;
+    settings.Repair = options.Repair;
+    settings.OverwriteIsHarmless = options.Mode == TMode::Test;
+    CConsoleUser user(settings);
+
+    // The passphrase comes before anything is touched.
+    TOptions run;
+    run.IncludeSubfolders = options.Recurse;
+    run.ShowProgress = true;  // also non-interactive: the session's abort checks run with it
+    if (options.Mode != TMode::Info) {
+        std::optional<CSecretText> typed;
+        if (options.SwitchPassphrase) {
+            typed.emplace(std::move(*options.SwitchPassphrase));
+            WipeString(*options.SwitchPassphrase);
+            options.SwitchPassphrase.reset();
+        } else if (options.PassphraseFile) {
+            typed = ReadPassphraseFile(*options.PassphraseFile);
+            if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_FILE, *options.PassphraseFile));
+        } else if (!interactive) {
+            return Usage(UiText(IDS_CLI_NO_PASSPHRASE));
+        }
+        if (typed && !InstallKey(*typed, options.CodePage, run.Key, user)) return kExitUsage;
+    }
+
+    CFileSystem& system = SystemFileSystem();
+    CDryRunFileSystem dryRun(system);
+    CFileSystem& files = options.Mode == TMode::Test ? static_cast<CFileSystem&>(dryRun) : system;
+
+    std::vector<std::string> arguments;
+    if (!options.TargetFolder.empty()) {
+        if (!system.FolderExists(options.TargetFolder)) return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
+        arguments = {"-t", options.TargetFolder};
+    }
+    for (const std::string& path : options.Paths) {
+        if (!system.FileExists(path) && !system.FolderExists(path)) user.Error(FormatUiText(IDS_CLI_NOT_FOUND, path));
+        arguments.push_back(path);
+    }
+    TCommand command(files, NoDesktopShell());
+    TCommandParams params;
+    params.Operation = kOperationDecrypt;
+    params.ItemsText = JoinItemList(arguments);
+    command.SetParams(params);
+    TSessionCommand sessionCommand = command.Session();
+    if (options.Keep || options.Mode == TMode::Test) sessionCommand.SourceDisposal = kSourceKeep;
+
+    TProcessCommand session(sessionCommand, run, TSessionServices{user, files, SystemClock()});
+    user.WorkSource = [&session](std::uint64_t& done, std::uint64_t& total) {
+        total = session.WorkTotal;
+        done = session.WorkTotal > session.WorkLeft ? session.WorkTotal - session.WorkLeft : 0;
+    };
+    const int codePage = options.CodePage;
+    session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToUtf8(stored, codePage); };
+
+    if (options.Mode == TMode::Info) {
+        session.EnumerateItems();
+        if (session.Files.Empty()) {
+            user.Error(UiText(IDS_CLI_NOTHING_FOUND));
+            return kExitNothingFound;
+        }
+        bool allValid = true;
+        for (std::size_t i = 0; i < session.Files.Count(); ++i)
+            allValid = PrintHeaderInfo(files, session.Files[i].Path) && allValid;
+        return allValid ? kExitAllDecrypted : kExitSomeFailed;
+    }
+
+    session.OnRequestKey = [&user, codePage](CKey& key) {
+        user.ClearProgressLine();
+        for (;;) {
+            std::optional<CSecretText> typed = ReadPassphraseFromTerminal(UiText(IDS_CLI_PASSPHRASE_PROMPT));
+            if (!typed) return;  // the key stays empty: the session ends as aborted
+            if (InstallKey(*typed, codePage, key, user)) return;
+        }
+    };
+    std::uint64_t decrypted = 0;
+    const bool verbose = options.Verbose;
+    session.OnFileDecrypted = [&](const CFileItem& item) {
+        ++decrypted;
+        if (verbose) {
+            user.ClearProgressLine();
+            std::printf("%s -> %s\n", item.Path.c_str(), session.LastOutputPath.c_str());
+            std::fflush(stdout);
+        }
+    };
+
+    int result = -1;
+    try {
+        result = session.Execute();
+    } catch (const Exception& error) {
+        user.Error(error.Message());
+        return kExitSomeFailed;
+    }
+    user.ClearProgressLine();
+    if (!options.Quiet && decrypted > 0) {
+        const TextId line = options.Mode == TMode::Test ? IDS_CLI_VERIFIED_COUNT : IDS_DECRYPTED_COUNT;
+        std::printf("%s\n", FormatUiText(line, std::to_string(decrypted)).c_str());
+    }
+    if (result < 0) {
+        if (session.Files.Empty() && !user.Aborted()) {
+            user.Error(UiText(IDS_CLI_NOTHING_FOUND));
+            return kExitNothingFound;
+        }
+        if (user.SawObsoleteFile() && !user.Aborted()) return kExitSomeFailed;
+        // The rest is an abort: Ctrl-C, an Abort answer or no passphrase typed.
+        user.Error(UiText(IDS_CLI_ABORTED));
+        return kExitAborted;
+    }
+    if (result > 0) {
+        if (!options.Quiet) user.Error(FormatUiText(IDS_CLI_FAILED_COUNT, std::to_string(result)));
+        return kExitSomeFailed;
+    }
+    return kExitAllDecrypted;
+}
+
+}  // namespace kv::cli

@@ -1,0 +1,72 @@
+#include "cli/passphrase_input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kv::cli {
+
+namespace {
+
+void RemoveLineEnd(std::string& text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+}
+
+// Reads up to `limit` bytes (one more tells that the input is too long), or
+// up to the first '\n' when `oneLine` is set.
+bool ReadInto(int descriptor, std::string& text, bool oneLine) {
+    text.reserve(kMaxTypedPassphrase + 2);  // no reallocation leaves a copy behind
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, &byte, 1);
+        if (got < 0) return false;  // EINTR included: Ctrl-C ends the question
+        if (got == 0) return !oneLine || !text.empty();
+        text += byte;
+        byte = 0;
+        if (oneLine && text.back() == '\n') return true;
+        if (text.size() > kMaxTypedPassphrase) return true;
+    }
+}
+
+}  // namespace
+
+std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt) {
+    termios saved {};
+    const bool isTerminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (isTerminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        // Echo goes off before the prompt shows, so that nothing typed after
+        // the prompt can be echoed; type-ahead is kept for scripted terminals.
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::fputs(prompt.c_str(), stderr);
+    std::fflush(stderr);
+    CSecretText typed;
+    const bool ok = ReadInto(STDIN_FILENO, typed.Mutable(), true);
+    if (isTerminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (!ok) {
+        std::fputs("\n", stderr);
+        return std::nullopt;
+    }
+    RemoveLineEnd(typed.Mutable());
+    return typed;
+}
+
+std::optional<CSecretText> ReadPassphraseFile(const std::string& path) {
+    const bool standardInput = path == "-";
+    const int descriptor = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    CSecretText text;
+    const bool ok = ReadInto(descriptor, text.Mutable(), false);
+    if (!standardInput) ::close(descriptor);
+    if (!ok) return std::nullopt;
+    RemoveLineEnd(text.Mutable());
+    return text;
+}
+
+}  // namespace kv::cli

@@ -1,0 +1,23 @@
+#pragma once
+// Where the passphrase comes from: the terminal (typed without echo), a file
+// or standard input. Every buffer that held it is wiped.
+#include <optional>
+#include <string>
+
+#include "cli/secret_text.h"
+
+namespace kv::cli {
+
+// The longest passphrase read, in bytes, before it is converted.
+constexpr std::size_t kMaxTypedPassphrase = 1024;
+
+// Asks on standard error and reads one line from the terminal on standard
+// input without echo. Nothing when input ends, the read is interrupted
+// (Ctrl-C) or fails.
+std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt);
+
+// The contents of `path` ("-": standard input) with one trailing "\n" or
+// "\r\n" removed. Nothing when it cannot be read.
+std::optional<CSecretText> ReadPassphraseFile(const std::string& path);
+
+}  // namespace kv::cli

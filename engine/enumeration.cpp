@@ -1,0 +1,128 @@
+// The enumeration phase: the command's files and folders become Files, the
+// encrypted files to decrypt, each with the folder its output goes to.
+// Folders are walked breadth first; folders whose names begin with '.' are
+// never entered; files without the ".kve" extension are passed over.
+#include <deque>
+
+#include "engine/destination_folders.h"
+#include "engine/process_command.h"
+#include "platform/file_system.h"
+#include "shell/path_service.h"
+#include "shell/path_strings.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kFilesPerAbortCheck = 11;
+constexpr int kEntriesPerAbortCheck = 21;
+// "No more files" and "file not found" (Windows numbering): an empty folder.
+constexpr SystemCode kNoMoreFiles = 18;
+constexpr SystemCode kFileNotFound = 2;
+const char kEncryptedExtension[] = ".kve";
+
+}  // namespace
+
+void TProcessCommand::EnumerateItems() {
+    int filesSeen = 0;
+    for (const TCommandItem& entry : Command->Items) {
+        if (entry.Path.empty()) continue;
+        if (entry.IsFolder) {
+            EnsureProgress();
+            ShowPreparing();
+            WalkFolder(IncludeTrailingSeparator(entry.Path));
+            continue;
+        }
+        TFileAttributeData data;
+        if (!GetAttributesExRetry(entry.Path, data)) continue;
+        auto item = std::make_unique<CFileItem>();
+        item->Path = entry.Path;
+        item->RootPath = entry.Path;
+        item->DestFolder = CanonicalizePath(services_.Files, Command->DestinationFolder);
+        item->Size = data.Size;
+        item->Attributes = data.Attributes;
+        item->WriteTime = data.WriteTime;
+        AddIfEncrypted(std::move(item));
+        if (++filesSeen % kFilesPerAbortCheck == 0) CheckAbort();
+    }
+}
+
+void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
+    if (item->Attributes == kAttributesUnknown || Command->Operation != kOperationDecrypt) return;
+    if (!HasExtension(item->Path, kEncryptedExtension)) return;
+    AddWork(item->Size);
+    Files.Add(std::move(item));
+}
+
+std::string TProcessCommand::WalkDestination(const std::string& root, const std::string& path, bool isFolder,
+                                             const std::string& copyName) {
+    std::string relative = RelativeDestination(services_.Files, root, path, isFolder);
+    if (!copyName.empty()) relative = ReplaceTopFolder(relative, copyName);
+    return CanonicalizePath(services_.Files, Command->DestinationFolder + relative);
+}
+
+void TProcessCommand::WalkFolder(const std::string& root) {
+    std::deque<std::string> queue{root};
+    std::string copyName;
+    if (!Command->DestinationFolder.empty()) {
+        const std::string target = Command->DestinationFolder + RelativeDestination(services_.Files, root, root, true);
+        if (services_.Files.FolderExists(target))
+            copyName = ExtractNamePart(ExcludeTrailingSeparators(MakeCopyFolderName(services_.Files, target)));
+    }
+    while (!queue.empty()) {
+        CheckAbort();
+        const std::string folder = IncludeTrailingSeparator(queue.front());
+        if (ScanFolder(folder, queue, root, copyName)) {
+            auto item = std::make_unique<CFileItem>();
+            item->Path = folder;
+            item->IsFolder = true;
+            item->RootPath = root;
+            item->DestFolder = WalkDestination(root, folder, true, copyName);
+            TFileAttributeData data;
+            if (GetAttributesExRetry(folder, data)) {
+                item->Attributes = data.Attributes;
+                item->WriteTime = data.WriteTime;
+            }
+            Folders.Add(std::move(item));
+        }
+        queue.pop_front();
+    }
+}
+
+bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::string>& queue, const std::string& root,
+                                 const std::string& copyName) {
+    std::unique_ptr<CFolderListing> listing;
+    for (;;) {
+        const SystemCode code = services_.Files.OpenListing(folder, listing);
+        if (code == 0) break;
+        if (code == kNoMoreFiles || code == kFileNotFound) return true;
+        if (AskOsError(folder, code)) return false;
+    }
+    int entries = 0;
+    for (;;) {
+        TFolderEntry entry;
+        SystemCode error = 0;
+        if (!listing->Next(entry, error)) {
+            if (error == 0 || error == kNoMoreFiles) break;
+            if (AskOsError(folder, error)) break;
+            continue;
+        }
+        const std::string full = folder + entry.Name;
+        if (!entry.IsFolder) {
+            auto item = std::make_unique<CFileItem>();
+            item->Path = full;
+            item->RootPath = root;
+            item->DestFolder = WalkDestination(root, full, false, copyName);
+            item->Size = entry.Size;
+            item->Attributes = entry.Attributes;
+            item->WriteTime = entry.WriteTime;
+            AddIfEncrypted(std::move(item));
+        } else if (!entry.Name.empty() && entry.Name[0] != '.' && Options->IncludeSubfolders) {
+            queue.push_back(full);
+        }
+        if (++entries % kEntriesPerAbortCheck == 0) CheckAbort();
+    }
+    return true;
+}
+
+}  // namespace kv

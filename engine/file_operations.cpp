@@ -1,0 +1,59 @@
+// File operations of the per-item flow. Those with a Retry/Skip/Abort loop
+// return false when the user chose Skip; an Abort raises EUserAbort.
+#include "engine/process_command.h"
+#include "platform/file_system.h"
+
+namespace kv {
+
+bool TProcessCommand::DeleteRetry(const std::string& path) {
+    for (;;) {
+        const SystemCode code = services_.Files.Delete(path);
+        if (code == 0) return true;
+        if (AskOsError(path, code)) return false;
+    }
+}
+
+bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
+    for (;;) {
+        const SystemCode code = services_.Files.Move(from, to);
+        if (code == 0) return true;
+        if (AskOsError(from, code)) return false;
+    }
+}
+
+bool TProcessCommand::ClearReadOnly(std::uint32_t attributes, const std::string& path) {
+    if (attributes == kAttributesUnknown || path.empty()) return false;
+    if ((attributes & kAttributeReadOnly) == 0) return true;
+    for (;;) {
+        const SystemCode code = services_.Files.SetAttributes(path, attributes & ~kAttributeReadOnly);
+        if (code == 0) return true;
+        if (AskOsError(path, code)) return false;
+    }
+}
+
+bool TProcessCommand::EnsureFolder(const std::string& path) {
+    if (path.empty() || services_.Files.FolderExists(path)) return true;
+    for (;;) {
+        const SystemCode code = services_.Files.CreateFolders(path);
+        if (code == 0) return true;
+        if (AskOsError(path, code)) return false;
+    }
+}
+
+// The read-only and hidden bits follow the encrypted file; nothing else
+// changes. Cosmetic, so a failure here does not fail a verified output.
+void TProcessCommand::RestoreAttributes(std::uint32_t attributes, const std::string& path) {
+    if (attributes == kAttributesUnknown) return;
+    std::uint32_t current = 0;
+    if (services_.Files.GetAttributes(path, current) != 0) return;
+    constexpr std::uint32_t kFollowed = kAttributeReadOnly | kAttributeHidden;
+    const std::uint32_t wanted = (current & ~kFollowed) | (attributes & kFollowed);
+    if (wanted != current) services_.Files.SetAttributes(path, wanted);
+}
+
+void TProcessCommand::CopyFileTimes(CFile& source, CFile& output) {
+    TFileTimes times;
+    if (source.GetTimes(times) == 0) output.SetTimes(times);
+}
+
+}  // namespace kv

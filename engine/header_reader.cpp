@@ -1,0 +1,70 @@
+// Reading and checking a container header (layout in container_header.h).
+#include "engine/container_header.h"
+#include "engine/process_command.h"
+#include "shell/errors.h"
+
+namespace kv {
+
+bool TProcessCommand::RejectHeader(const std::string& message) {
+    ShowMessageBox(message, TMessageIcon::Error);
+    return false;
+}
+
+bool TProcessCommand::ReadHeader(CFile& source, bool& compressed, std::uint64_t& contentLength) {
+    std::int64_t size = -1;
+    GetSizeRetry(source, size);
+    DecryptHelper.SourceSize = size;
+    if (size < 0) return false;
+
+    std::uint8_t scan[kHeaderScanSize] = {};
+    const auto wanted = static_cast<std::uint32_t>(size < static_cast<std::int64_t>(kHeaderScanSize) ? size : kHeaderScanSize);
+    std::uint32_t read = 0;
+    if (!ReadBlock(source, scan, read, wanted)) return false;
+    const THeaderFields fields = ParseHeaderFields(scan, read, FileMarker);
+    const std::string invalidFile = "Invalid file " + CurrentPath;
+
+    if (!fields.MarkerFound)
+        return RejectHeader("[E:16668] Error in file \"" + CurrentPath + "\".\r\nFile header not found.");
+    if (read < kMinHeaderRead || !fields.SeparatorFound) return RejectHeader(invalidFile);
+
+    const bool newer = fields.Major > kVersionMajor || (fields.Major == kVersionMajor && fields.Minor > kVersionMinor);
+    if (newer && !NewerAll) {
+        switch (services_.User.AskNewerVersion(DialogOwner(), CurrentPath, fields.Major, fields.Minor)) {
+            case TQuestionAnswer::Yes: break;
+            case TQuestionAnswer::No: return false;
+            case TQuestionAnswer::YesToAll: NewerAll = true; break;
+            default: throw EUserAbort();
+        }
+    }
+    if (fields.Major < kVersionMajor) {
+        services_.User.ShowObsoleteVersion(DialogOwner(), CurrentPath, fields.Major, fields.Minor);
+        throw EUserAbort();
+    }
+
+    compressed = fields.Compressed;
+    DecryptHelper.NameStored = fields.NameStored;
+    if (fields.Pipe < static_cast<long>(kMinPipeOffset) || fields.Pipe > static_cast<long>(kMaxPipeOffset))
+        return RejectHeader(invalidFile);
+    try {
+        LoadAlgorithms(fields.Initials, DecryptHelper.Algorithms);
+    } catch (const Exception&) {
+        return RejectHeader("Invalid file \"" + CurrentPath + "\", or encrypted by an incompatible version");
+    }
+    if (!fields.HasContentLength) return RejectHeader("[E:19985] " + invalidFile);
+    contentLength = fields.ContentLength;
+    if (!fields.HasIV) return RejectHeader("[E:19986] " + invalidFile);
+    HeaderIV = fields.IV;
+
+    const auto headerLength = static_cast<std::uint64_t>(fields.Pipe) + 25u;
+    if (!SeekRetry(source, headerLength)) return false;
+    WorkLeft -= headerLength;
+    return true;
+}
+
+void TProcessCommand::LoadAlgorithms(const std::string& initials, STRINGS& list) {
+    STRINGS names;
+    SetAlgorithmsList(initials, names);
+    list = std::move(names);
+}
+
+}  // namespace kv

@@ -1,0 +1,184 @@
+#pragma once
+// The processing session: one instance runs one command over its items. It
+// holds the state shared by enumeration, header reading, the per-item flow
+// and the payload decoder, and offers them the session's services: the key
+// request, abort checks, throttled progress, the user's questions and file
+// calls that retry through the Retry/Skip/Abort question.
+//
+// Conventions of every operation here: true = done; false = skipped or
+// failed, the user already told or asked; EUserAbort (message "Aborted") when
+// the user aborts or the application is closing; other exceptions are
+// internal errors and end the run.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "crypto/use/algorithms.h"
+#include "engine/file_item.h"
+#include "engine/options.h"
+#include "engine/progress_tracking.h"
+#include "engine/session_command.h"
+#include "engine/user_interaction.h"
+#include "platform/file_system.h"
+
+namespace kv {
+
+class CClock;
+class TCipher;
+class TRandom_LFSR;
+
+// The per-file part of the session's state.
+struct TDecryptHelper {
+    bool KeyFailed = false;     // the passphrase is wrong or the data damaged (set by the body decoder)
+    std::int64_t SourceSize = 0;
+    STRINGS Algorithms;         // names from the current header, in header order
+    bool NameStored = false;    // the current body's trailer holds the original name
+    bool RepairMode = false;    // keep what decodes of a damaged file
+};
+
+// What a session works with besides its command and options.
+struct TSessionServices {
+    CUserInteraction& User;
+    CFileSystem& Files;
+    CClock& Clock;
+};
+
+class TProcessCommand {
+public:
+    static constexpr int kVersionMajor = 5;
+    static constexpr int kVersionMinor = 3;
+
+    TProcessCommand(const TSessionCommand& command, TOptions& options, const TSessionServices& services);
+    ~TProcessCommand();
+    TProcessCommand(const TProcessCommand&) = delete;
+    TProcessCommand& operator=(const TProcessCommand&) = delete;
+
+    // --- session services -------------------------------------------------
+    // Asks OnRequestKey for the passphrase (taskbar paused meanwhile).
+    // EUserAbort when no handler is set or the key is still empty afterwards.
+    void RequestKey();
+    // Pumps messages; EUserAbort when the progress window's Cancel was
+    // confirmed or the application is closing.
+    void CheckAbort();
+    // Reports the percent done to the progress window when it changed or
+    // 200 ms after the last report, then CheckAbort. Nothing without a window.
+    void UpdateProgress();
+    // Creates and shows the progress window when ShowProgress is on and there is none.
+    void EnsureProgress();
+    // Puts the progress window in its preparing state, once per window.
+    void ShowPreparing();
+    void DestroyProgress();
+    TDialogPlacement DialogOwner() const;
+    void AddWork(std::uint64_t size) { WorkLeft += size; }
+
+    // --- the user's answers --------------------------------------------------
+    // false = Retry, true = Skip; EUserAbort on Abort.
+    bool AskOsError(const std::string& path, int code);
+    // 0 = Reenter Key, 1 = Skip, 2 = Repair; EUserAbort on Abort.
+    int AskWrongKey(const std::string& path);
+    TQuestionAnswer AskOverwrite(const std::string& path);
+    void ShowMessageBox(const std::string& text, TMessageIcon icon);
+
+    // --- file calls with the Retry/Skip/Abort loop (false = Skip) -------------
+    // The path shown is CurrentPath for reads and writes, the queried path otherwise.
+    bool ReadBlock(CFile& file, void* buffer, std::uint32_t& done, std::uint32_t count);
+    bool WriteBlock(CFile& file, const void* buffer, std::uint32_t count);
+    bool GetAttributesRetry(const std::string& path, std::uint32_t& attributes);
+    bool GetAttributesExRetry(const std::string& path, TFileAttributeData& data);
+    // Skip gives size -1.
+    bool GetSizeRetry(CFile& file, std::int64_t& size);
+    bool SeekRetry(CFile& file, std::uint64_t offset);
+
+    // --- one container ------------------------------------------------------
+    // Reads and checks the header of `source` (positioned at its start);
+    // on success the file stands at the first body byte.
+    bool ReadHeader(CFile& source, bool& compressed, std::uint64_t& contentLength);
+    static void LoadAlgorithms(const std::string& initials, STRINGS& list);
+    // Builds the chain for `algorithms` from the options' key and HeaderIV.
+    // "[E:55211] Internal Error." when the key is empty.
+    void CreateChain(const STRINGS& algorithms);
+    // Protects (wipes) and destroys the chain, if any.
+    void ReleaseChain();
+    // Decodes the body of `source` into `target` through the current chain.
+    // False for every handled failure: KeyFailed is set for a wrong passphrase
+    // or damaged data, and for every trailer failure of a compressed body; a
+    // stored body's trailer failures show "[E:1666x] Invalid file " + path.
+    // The target keeps the CONTENT written so far; the source is only read.
+    bool DecodeBody(CFile& source, CFile& target, bool compressed, std::uint64_t contentLength, std::string& storedName);
+
+    // --- the run, enumeration and the per-item flow (issue 4) -----------------
+    // Runs the session: -1 when nothing was processed (no encrypted file, or
+    // the user aborted), else the number of encrypted files not decrypted.
+    int Execute();
+    // Every file of Files through ProcessItem; the number that failed.
+    int ProcessFiles();
+    // The command's items become Folders and Files; WorkLeft = their size.
+    void EnumerateItems();
+    void WalkFolder(const std::string& root);
+    // Lists one folder; subfolders go to the end of `queue`. False only when
+    // the user skipped a folder that could not be listed.
+    bool ScanFolder(const std::string& folder, std::deque<std::string>& queue, const std::string& root,
+                    const std::string& copyName);
+    // Keeps an encrypted file (".kve") in Files; drops anything else.
+    void AddIfEncrypted(std::unique_ptr<CFileItem> item);
+    // True when the file was decrypted and, if the command says so, its
+    // encrypted file deleted.
+    bool ProcessItem(const CFileItem& item);
+    // One attempt on one opened encrypted file; true when the output was
+    // written, verified and has its final name.
+    bool DecryptFile(CFile& source, const CFileItem& item);
+    bool DeleteRetry(const std::string& path);
+    bool MoveRetry(const std::string& from, const std::string& to);
+    bool ClearReadOnly(std::uint32_t attributes, const std::string& path);
+    bool EnsureFolder(const std::string& path);
+    void RestoreAttributes(std::uint32_t attributes, const std::string& path);
+    void CopyFileTimes(CFile& source, CFile& output);
+
+    // Turns a name stored in a container (in the files' code page) into a
+    // name for this system; unset: used as it is.
+    std::function<std::string(const std::string&)> StoredNameToPath;
+    // The final name of the last output that ProcessItem completed.
+    std::string LastOutputPath;
+
+    // --- state shared by the engine ------------------------------------------
+    const TSessionCommand* Command;
+    TOptions* Options;
+    std::unique_ptr<TRandom_LFSR> TempNameRandom;
+    std::unique_ptr<CProgressView> Progress;
+    TDecryptHelper DecryptHelper;
+    bool OverwriteAll = false;
+    bool NewerAll = false;
+    std::string CurrentPath;
+    std::uint32_t CurrentAttributes = 0xFFFFFFFFu;
+    std::uint64_t WorkLeft = 0;
+    std::uint64_t WorkTotal = 1;  // never 0 while processing
+    std::unique_ptr<TCipher> Cipher;
+    CFileItemList Folders;
+    CFileItemList Files;
+    TProgressTracking ProgressTracking;
+    std::string FileMarker = "%Kestrelvane Encrypted File%";
+    std::array<std::uint8_t, 16> HeaderIV{};
+
+    std::function<void(CKey&)> OnRequestKey;
+    std::function<void(const CFileItem&)> OnFileDecrypted;
+
+private:
+    // The header is wrong: an error message box, and the file is skipped.
+    bool RejectHeader(const std::string& message);
+
+    // Helpers of the per-item flow (issue 4).
+    std::string WalkDestination(const std::string& root, const std::string& path, bool isFolder,
+                                const std::string& copyName);
+    std::string FindTemporaryName(const std::string& folder);
+    bool DiscardOutput(const std::string& outputName);
+    void DiscardOutputQuietly(const std::string& outputName);
+    bool ReplaceExisting(const std::string& path);
+
+    TSessionServices services_;
+    bool preparingShown_ = false;
+};
+
+}  // namespace kv

@@ -1,0 +1,18 @@
+#include "shell/system_error_text.h"
+
+#include <windows.h>
+
+namespace kv {
+
+std::string SystemErrorText(int code) {
+    char* buffer = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER;
+    const DWORD length = FormatMessageA(flags, nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                        reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    std::string text;
+    if (length != 0 && buffer != nullptr) text.assign(buffer, length);
+    if (buffer != nullptr) LocalFree(buffer);
+    return text + " Win32 Error Code: " + std::to_string(code);
+}
+
+}  // namespace kv

@@ -1,0 +1,157 @@
+// The Win32 file system behind CFileSystem (the A-suffixed calls).
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/win32/win32_file.h"
+#include "platform/win32/win32_folder_listing.h"
+
+namespace kv {
+
+namespace {
+
+// Paths handed back by the system are limited to this many bytes.
+constexpr DWORD kPathBufferSize = 10240;
+
+SystemCode LastError() { return static_cast<SystemCode>(GetLastError()); }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Length of the part of `path` that CreateDirectoryA cannot create: "C:\" or
+// "\\server\share\".
+std::size_t RootLength(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') return IsSeparator(path.size() > 2 ? path[2] : '\0') ? 3 : 2;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        int separators = 0;
+        for (std::size_t i = 2; i < path.size(); ++i) {
+            if (IsSeparator(path[i]) && ++separators == 2) return i + 1;
+        }
+        return path.size();
+    }
+    return IsSeparator(path.empty() ? '\0' : path[0]) ? 1 : 0;
+}
+
+class CWin32FileSystem : public CFileSystem {
+public:
+    SystemCode OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) override {
+        const DWORD shareMode = share == TShareMode::ShareRead ? FILE_SHARE_READ : 0;
+        HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return LastError();
+        file = std::make_unique<CWin32File>(handle);
+        return 0;
+    }
+
+    SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) override {
+        HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return LastError();
+        file = std::make_unique<CWin32File>(handle);
+        return 0;
+    }
+
+    SystemCode GetAttributes(const std::string& path, std::uint32_t& attributes) override {
+        const DWORD value = GetFileAttributesA(path.c_str());
+        if (value == INVALID_FILE_ATTRIBUTES) return LastError();
+        attributes = value;
+        return 0;
+    }
+
+    SystemCode GetAttributesEx(const std::string& path, TFileAttributeData& data) override {
+        WIN32_FILE_ATTRIBUTE_DATA info;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) return LastError();
+        data.Attributes = info.dwFileAttributes;
+        data.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        data.WriteTime = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+        return 0;
+    }
+
+    SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) override {
+        const DWORD current = GetFileAttributesA(path.c_str());
+        if (current == INVALID_FILE_ATTRIBUTES) return LastError();
+        constexpr DWORD kApplied = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+        const DWORD wanted = (current & ~kApplied) | (attributes & kApplied);
+        if (wanted == current) return 0;
+        return SetFileAttributesA(path.c_str(), wanted) ? 0 : LastError();
+    }
+
+    SystemCode Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LastError(); }
+
+    SystemCode Move(const std::string& from, const std::string& to) override {
+        return MoveFileA(from.c_str(), to.c_str()) ? 0 : LastError();
+    }
+
+    SystemCode CreateFolders(const std::string& path) override {
+        if (path.empty()) return ERROR_PATH_NOT_FOUND;
+        const std::size_t root = RootLength(path);
+        for (std::size_t end = root; end <= path.size(); ++end) {
+            if (end < path.size() && !IsSeparator(path[end])) continue;
+            if (end == root || IsSeparator(path[end - 1])) continue;
+            const std::string prefix = path.substr(0, end);
+            if (!CreateDirectoryA(prefix.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return LastError();
+        }
+        return FolderExists(path) ? 0 : ERROR_PATH_NOT_FOUND;
+    }
+
+    SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {
+        std::string pattern = folder;
+        if (pattern.empty() || !IsSeparator(pattern.back())) pattern += '\\';
+        pattern += '*';
+        WIN32_FIND_DATAA first;
+        HANDLE find = FindFirstFileA(pattern.c_str(), &first);
+        if (find == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_NO_MORE_FILES && code != ERROR_FILE_NOT_FOUND) return static_cast<SystemCode>(code);
+        }
+        listing = std::make_unique<CWin32FolderListing>(find, first);
+        return 0;
+    }
+
+    bool FileExists(const std::string& path) override {
+        const DWORD value = GetFileAttributesA(path.c_str());
+        return value != INVALID_FILE_ATTRIBUTES && (value & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+
+    bool FolderExists(const std::string& path) override {
+        const DWORD value = GetFileAttributesA(path.c_str());
+        return value != INVALID_FILE_ATTRIBUTES && (value & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+
+    SystemCode FullPath(const std::string& path, std::string& full) override {
+        std::vector<char> buffer(kPathBufferSize, '\0');
+        const DWORD length = GetFullPathNameA(path.c_str(), kPathBufferSize, buffer.data(), nullptr);
+        if (length == 0) return LastError();
+        if (length >= kPathBufferSize) return ERROR_FILENAME_EXCED_RANGE;
+        full.assign(buffer.data(), length);
+        return 0;
+    }
+
+    std::string CanonicalPath(const std::string& path) override {
+        if (path.empty()) return path;
+        std::vector<char> buffer(kPathBufferSize, '\0');
+        if (!PathCanonicalizeA(buffer.data(), path.c_str())) return path;
+        return buffer.data();
+    }
+
+    bool RelativePath(const std::string& from, bool fromIsFolder, const std::string& to, bool toIsFolder,
+                      std::string& result) override {
+        std::vector<char> buffer(kPathBufferSize, '\0');
+        const DWORD fromAttribute = fromIsFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+        const DWORD toAttribute = toIsFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+        if (!PathRelativePathToA(buffer.data(), from.c_str(), fromAttribute, to.c_str(), toAttribute)) {
+            result.clear();
+            return false;
+        }
+        result = buffer.data();
+        return true;
+    }
+};
+
+}  // namespace
+
+CFileSystem& SystemFileSystem() {
+    static CWin32FileSystem instance;
+    return instance;
+}
+
+}  // namespace kv

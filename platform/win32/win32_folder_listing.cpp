@@ -1,0 +1,29 @@
+#include "platform/win32/win32_folder_listing.h"
+
+namespace kv {
+
+CWin32FolderListing::~CWin32FolderListing() {
+    if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
+}
+
+bool CWin32FolderListing::Next(TFolderEntry& entry, SystemCode& error) {
+    error = 0;
+    if (find_ == INVALID_HANDLE_VALUE) return false;
+    if (firstTaken_) {
+        if (!FindNextFileA(find_, &pending_)) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_NO_MORE_FILES) error = static_cast<SystemCode>(code);
+            return false;
+        }
+    }
+    firstTaken_ = true;
+    entry.Name = pending_.cFileName;
+    entry.IsFolder = (pending_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.Attributes = pending_.dwFileAttributes;
+    entry.Size = entry.IsFolder ? 0 : (static_cast<std::uint64_t>(pending_.nFileSizeHigh) << 32) | pending_.nFileSizeLow;
+    entry.WriteTime = (static_cast<std::uint64_t>(pending_.ftLastWriteTime.dwHighDateTime) << 32) |
+                      pending_.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+}  // namespace kv

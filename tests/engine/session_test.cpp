@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/process_command.h"
+#include "engine/progress_tracking.h"
+#include "shell/errors.h"
+#include "tests/support/fault_injection_file_system.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_user.h"
+
+namespace kv {
+namespace {
+
+using test::CManualClock;
+using test::CScriptedUser;
+
+struct SessionFixture : testing::Test {
+    CScriptedUser user;
+    CManualClock clock;
+    TSessionCommand command;
+    TOptions options;
+    TProcessCommand session{command, options, TSessionServices{user, SystemFileSystem(), clock}};
+};
+
+TEST(ProgressPercent, ShowsHundredOnlyWhenLessThanFifteenHundredthsOfAPercentIsLeft) {
+    struct Case {
+        std::uint64_t left, total;
+        int percent;
+    };
+    const Case cases[] = {
+        {10000, 10000, 0}, {5000, 10000, 50}, {101, 10000, 99}, {100, 10000, 99}, {99, 10000, 99},
+        {15, 10000, 99},   // exactly 0.15% left
+        {14, 10000, 100},  {0, 10000, 100}, {0, 1, 100},
+        {20000, 10000, 99},  // more left than the total (a file that grew)
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProgressPercent(c.left, c.total), c.percent) << c.left << "/" << c.total;
+}
+
+TEST_F(SessionFixture, StartsCleared) {
+    EXPECT_EQ(session.CurrentAttributes, 0xFFFFFFFFu);
+    EXPECT_EQ(session.WorkLeft, 0u);
+    EXPECT_EQ(session.WorkTotal, 1u);
+    EXPECT_EQ(session.FileMarker, "%Kestrelvane Encrypted File%");
+    EXPECT_EQ(session.HeaderIV, (std::array<std::uint8_t, 16>{}));
+    EXPECT_FALSE(session.OverwriteAll || session.NewerAll || session.DecryptHelper.KeyFailed);
+    EXPECT_EQ(session.Progress, nullptr);
+    EXPECT_NE(session.TempNameRandom, nullptr);
+    session.AddWork(40);
+    session.AddWork(2);
+    EXPECT_EQ(session.WorkLeft, 42u);
+}
+
+TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
+    options.ShowProgress = true;
+    session.EnsureProgress();
+    session.WorkTotal = 1000;
+    session.WorkLeft = 500;
+    session.UpdateProgress();
+    EXPECT_EQ(user.Percents, std::vector<int>{50});
+    const int pumps = user.Pumps;
+
+    clock.Now += 199;
+    session.UpdateProgress();  // same percent, too soon: nothing, no pumping
+    EXPECT_EQ(user.Percents, std::vector<int>{50});
+    EXPECT_EQ(user.Pumps, pumps);
+
+    clock.Now += 1;
+    session.UpdateProgress();  // 200 ms later: reported again
+    EXPECT_EQ(user.Percents, (std::vector<int>{50, 50}));
+    EXPECT_EQ(user.Pumps, pumps + 1);
+
+    session.WorkLeft = 400;
+    session.UpdateProgress();  // a new percent at once
+    session.WorkLeft = 1;
+    session.UpdateProgress();  // 0.1% left
+    EXPECT_EQ(user.Percents, (std::vector<int>{50, 50, 60, 100}));
+}
+
+TEST_F(SessionFixture, NoProgressWindowMeansNoReportAndNoPumping) {
+    session.UpdateProgress();  // ShowProgress is off
+    session.EnsureProgress();
+    session.UpdateProgress();
+    EXPECT_TRUE(user.Percents.empty());
+    EXPECT_EQ(user.Pumps, 0);
+    EXPECT_TRUE(user.Log.empty());
+}
+
+TEST_F(SessionFixture, ProgressWindowLifecycle) {
+    options.ShowProgress = true;
+    session.EnsureProgress();
+    session.EnsureProgress();
+    session.ShowPreparing();
+    session.ShowPreparing();
+    EXPECT_EQ(user.ProgressWindows, 1);
+    session.DestroyProgress();
+    EXPECT_EQ(user.ProgressWindows, 0);
+    EXPECT_EQ(user.Log, (std::vector<std::string>{"progress created", "progress action 1",
+                                                  "progress preparing", "progress destroyed"}));
+}
+
+TEST_F(SessionFixture, CheckAbortPumpsAndStopsOnCancelOrClosing) {
+    EXPECT_NO_THROW(session.CheckAbort());
+    EXPECT_EQ(user.Pumps, 1);
+    user.Closing = true;
+    EXPECT_THROW(session.CheckAbort(), EUserAbort);
+    user.Closing = false;
+    options.ShowProgress = true;
+    session.EnsureProgress();
+    user.CancelConfirmed = true;
+    EXPECT_THROW(session.CheckAbort(), EUserAbort);
+    session.WorkTotal = 10;
+    session.WorkLeft = 5;
+    EXPECT_THROW(session.UpdateProgress(), EUserAbort);  // the report comes first, then the check
+    EXPECT_EQ(user.Percents, std::vector<int>{50});
+}
+
+TEST_F(SessionFixture, RequestKeyNeedsAHandlerThatLeavesAKey) {
+    EXPECT_THROW(session.RequestKey(), EUserAbort);
+    session.OnRequestKey = [](CKey&) {};
+    EXPECT_THROW(session.RequestKey(), EUserAbort);
+
+    options.ShowProgress = true;
+    session.EnsureProgress();
+    user.Log.clear();
+    session.OnRequestKey = [this](CKey& key) {
+        user.Log.push_back("asked");
+        key.SetKey("typed");
+    };
+    session.RequestKey();
+    EXPECT_TRUE(options.Key.IsEqual("typed"));
+    EXPECT_EQ(user.Log, (std::vector<std::string>{"taskbar 3", "asked", "taskbar 0"}));
+}
+
+TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirTaskbarState) {
+    options.ShowProgress = true;
+    session.EnsureProgress();
+    user.Log.clear();
+    user.OsErrorAnswers = {TOsErrorAnswer::Retry, TOsErrorAnswer::Skip, TOsErrorAnswer::Abort};
+    EXPECT_FALSE(session.AskOsError("p", 5));
+    EXPECT_TRUE(session.AskOsError("p", 5));
+    EXPECT_THROW(session.AskOsError("p", 5), EUserAbort);
+    EXPECT_EQ(user.Log[0], "taskbar 2");
+    EXPECT_EQ(user.Log[1], "os-error p 5");
+    EXPECT_EQ(user.Log[2], "taskbar 0");
+    EXPECT_EQ(user.Log.back(), "taskbar 0");  // put back after an abort as well
+
+    user.WrongKeyAnswers = {TWrongKeyAnswer::ReenterKey, TWrongKeyAnswer::Skip, TWrongKeyAnswer::Repair,
+                            TWrongKeyAnswer::Abort};
+    EXPECT_EQ(session.AskWrongKey("p"), 0);
+    EXPECT_EQ(session.AskWrongKey("p"), 1);
+    EXPECT_EQ(session.AskWrongKey("p"), 2);
+    EXPECT_THROW(session.AskWrongKey("p"), EUserAbort);
+
+    user.Log.clear();
+    user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+    EXPECT_EQ(session.AskOverwrite("p"), TQuestionAnswer::YesToAll);
+    EXPECT_EQ(user.Log, (std::vector<std::string>{"taskbar 3", "overwrite 1 p", "taskbar 0"}));
+}
+
+TEST_F(SessionFixture, ChainNeedsAPassphrase) {
+    try {
+        session.CreateChain({"Blowfish"});
+        FAIL() << "no exception";
+    } catch (const CLogicError&) {
+        FAIL() << "not a plain exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "[E:55211] Internal Error.");
+    }
+    options.Key.SetKey("key");
+    session.CreateChain({"Blowfish", "Gost"});
+    EXPECT_NE(session.Cipher, nullptr);
+    session.ReleaseChain();
+    EXPECT_EQ(session.Cipher, nullptr);
+    session.ReleaseChain();
+}
+
+TEST(FileItemList, OwnsItsItemsAndRefusesNull) {
+    CFileItemList list;
+    EXPECT_THROW(list.Add(nullptr), CLogicError);
+    auto item = std::make_unique<CFileItem>();
+    EXPECT_EQ(item->Attributes, 0xFFFFFFFFu);
+    EXPECT_FALSE(item->IsFolder);
+    item->Path = "a.kve";
+    list.Add(std::move(item));
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list[0].Path, "a.kve");
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,125 @@
+#include "tests/support/fault_injection_file_system.h"
+
+#include <algorithm>
+
+namespace kv::test {
+
+namespace {
+
+class CFaultInjectionFile : public CFile {
+public:
+    CFaultInjectionFile(CFaultInjectionFileSystem& owner, std::unique_ptr<CFile> file)
+        : owner_(owner), file_(std::move(file)) {}
+
+    SystemCode Read(void* buffer, std::uint32_t count, std::uint32_t& done) override {
+        done = 0;
+        if (const SystemCode code = owner_.Check(TFileCall::Read)) return code;
+        if (!owner_.ReadLimits.empty()) {
+            count = std::min(count, std::max<std::uint32_t>(owner_.ReadLimits.front(), 1));
+            owner_.ReadLimits.pop_front();
+        }
+        return file_->Read(buffer, count, done);
+    }
+    SystemCode Write(const void* buffer, std::uint32_t count) override {
+        if (const SystemCode code = owner_.Check(TFileCall::Write)) return code;
+        return file_->Write(buffer, count);
+    }
+    SystemCode Seek(std::uint64_t offset) override {
+        if (const SystemCode code = owner_.Check(TFileCall::Seek)) return code;
+        return file_->Seek(offset);
+    }
+    SystemCode Size(std::int64_t& size) override {
+        if (const SystemCode code = owner_.Check(TFileCall::Size)) return code;
+        return file_->Size(size);
+    }
+    SystemCode GetTimes(TFileTimes& times) override {
+        if (const SystemCode code = owner_.Check(TFileCall::GetTimes)) return code;
+        return file_->GetTimes(times);
+    }
+    SystemCode SetTimes(const TFileTimes& times) override {
+        if (const SystemCode code = owner_.Check(TFileCall::SetTimes)) return code;
+        return file_->SetTimes(times);
+    }
+
+private:
+    CFaultInjectionFileSystem& owner_;
+    std::unique_ptr<CFile> file_;
+};
+
+}  // namespace
+
+void CFaultInjectionFileSystem::FailCall(TFileCall call, SystemCode code, int times, int after) {
+    rules_[call] = TRule{code, times, after};
+}
+
+int CFaultInjectionFileSystem::Calls(TFileCall call) const {
+    const auto found = calls_.find(call);
+    return found == calls_.end() ? 0 : found->second;
+}
+
+SystemCode CFaultInjectionFileSystem::Check(TFileCall call) {
+    ++calls_[call];
+    const auto found = rules_.find(call);
+    if (found == rules_.end()) return 0;
+    TRule& rule = found->second;
+    if (rule.After > 0) {
+        --rule.After;
+        return 0;
+    }
+    if (rule.Times <= 0) return 0;
+    --rule.Times;
+    return rule.Code;
+}
+
+SystemCode CFaultInjectionFileSystem::OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) {
+    if (const SystemCode code = Check(TFileCall::OpenForReading)) return code;
+    std::unique_ptr<CFile> real;
+    if (const SystemCode code = base_.OpenForReading(path, share, real)) return code;
+    file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
+    return 0;
+}
+
+SystemCode CFaultInjectionFileSystem::CreateNew(const std::string& path, std::unique_ptr<CFile>& file) {
+    if (const SystemCode code = Check(TFileCall::CreateNew)) return code;
+    std::unique_ptr<CFile> real;
+    if (const SystemCode code = base_.CreateNew(path, real)) return code;
+    file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
+    return 0;
+}
+
+SystemCode CFaultInjectionFileSystem::GetAttributes(const std::string& path, std::uint32_t& attributes) {
+    if (const SystemCode code = Check(TFileCall::GetAttributes)) return code;
+    return base_.GetAttributes(path, attributes);
+}
+
+SystemCode CFaultInjectionFileSystem::GetAttributesEx(const std::string& path, TFileAttributeData& data) {
+    if (const SystemCode code = Check(TFileCall::GetAttributesEx)) return code;
+    return base_.GetAttributesEx(path, data);
+}
+
+SystemCode CFaultInjectionFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+    if (const SystemCode code = Check(TFileCall::SetAttributes)) return code;
+    return base_.SetAttributes(path, attributes);
+}
+
+SystemCode CFaultInjectionFileSystem::Delete(const std::string& path) {
+    if (const SystemCode code = Check(TFileCall::Delete)) return code;
+    return base_.Delete(path);
+}
+
+SystemCode CFaultInjectionFileSystem::Move(const std::string& from, const std::string& to) {
+    if (const SystemCode code = Check(TFileCall::Move)) return code;
+    return base_.Move(from, to);
+}
+
+SystemCode CFaultInjectionFileSystem::CreateFolders(const std::string& path) {
+    if (const SystemCode code = Check(TFileCall::CreateFolders)) return code;
+    return base_.CreateFolders(path);
+}
+
+SystemCode CFaultInjectionFileSystem::OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) {
+    if (const SystemCode code = Check(TFileCall::OpenListing)) return code;
+    return base_.OpenListing(folder, listing);
+}
+
+}  // namespace kv::test

@@ -1,0 +1,63 @@
+#pragma once
+// Wraps a real file system and makes chosen calls fail with chosen system
+// error codes, and chosen reads come back short. Files opened through it are
+// wrapped too, so reads, writes, seeks and size queries of an open file can
+// fail as well.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kv::test {
+
+enum class TFileCall { OpenForReading, CreateNew, Read, Write, Seek, Size, GetTimes, SetTimes, GetAttributes,
+                       GetAttributesEx, SetAttributes, Delete, Move, CreateFolders, OpenListing };
+
+class CFaultInjectionFileSystem : public CFileSystem {
+public:
+    explicit CFaultInjectionFileSystem(CFileSystem& base) : base_(base) {}
+
+    // After `after` further calls of `call` have gone through, the next
+    // `times` calls fail with `code` without reaching the real file system.
+    void FailCall(TFileCall call, SystemCode code, int times = 1, int after = 0);
+    // The next reads return at most these many bytes each, in order (0 is
+    // taken as 1); later reads are not limited.
+    std::deque<std::uint32_t> ReadLimits;
+    // How many times `call` was made (failed ones included).
+    int Calls(TFileCall call) const;
+
+    // Used by the wrapped files: the injected failure for this call, or 0.
+    SystemCode Check(TFileCall call);
+
+    SystemCode OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) override;
+    SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) override;
+    SystemCode GetAttributes(const std::string& path, std::uint32_t& attributes) override;
+    SystemCode GetAttributesEx(const std::string& path, TFileAttributeData& data) override;
+    SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) override;
+    SystemCode Delete(const std::string& path) override;
+    SystemCode Move(const std::string& from, const std::string& to) override;
+    SystemCode CreateFolders(const std::string& path) override;
+    SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override;
+    bool FileExists(const std::string& path) override { return base_.FileExists(path); }
+    bool FolderExists(const std::string& path) override { return base_.FolderExists(path); }
+    SystemCode FullPath(const std::string& path, std::string& full) override { return base_.FullPath(path, full); }
+    std::string CanonicalPath(const std::string& path) override { return base_.CanonicalPath(path); }
+    bool RelativePath(const std::string& from, bool fromIsFolder, const std::string& to, bool toIsFolder,
+                      std::string& result) override {
+        return base_.RelativePath(from, fromIsFolder, to, toIsFolder, result);
+    }
+
+private:
+    struct TRule {
+        SystemCode Code = 0;
+        int Times = 0;
+        int After = 0;
+    };
+    CFileSystem& base_;
+    std::map<TFileCall, TRule> rules_;
+    std::map<TFileCall, int> calls_;
+};
+
+}  // namespace kv::test

@@ -1,0 +1,98 @@
+#include "tests/support/scripted_user.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+
+namespace {
+
+class CScriptedProgress : public CProgressView {
+public:
+    explicit CScriptedProgress(CScriptedUser& user) : user_(user) { ++user_.ProgressWindows; }
+    ~CScriptedProgress() override {
+        --user_.ProgressWindows;
+        user_.Log.push_back("progress destroyed");
+    }
+    void SetAction(int action) override { user_.Log.push_back("progress action " + std::to_string(action)); }
+    void ShowPreparing() override { user_.Log.push_back("progress preparing"); }
+    void SetItemCount(int count) override { user_.Log.push_back("progress items " + std::to_string(count)); }
+    void ShowAlgorithms(const std::vector<std::string>& names) override {
+        std::string line = "progress algorithms";
+        for (const auto& name : names) line += " " + name;
+        user_.Log.push_back(line);
+    }
+    void ShowPath(const std::string& path) override { user_.Log.push_back("progress path " + path); }
+    void SetPercent(int percent) override {
+        user_.Percents.push_back(percent);
+        user_.Log.push_back("percent " + std::to_string(percent));
+    }
+    int TaskbarState() const override { return state_; }
+    void SetTaskbarState(int state) override {
+        state_ = state;
+        user_.Log.push_back("taskbar " + std::to_string(state));
+    }
+    bool AbortRequested() const override { return user_.CancelConfirmed; }
+
+private:
+    CScriptedUser& user_;
+    int state_ = kTaskbarIndeterminate;
+};
+
+template <class T>
+T Next(std::deque<T>& answers, T fallback, const std::string& question) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "no answer scripted for: " << question;
+        return fallback;
+    }
+    T answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+std::vector<std::string> CScriptedUser::Lines(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const auto& line : Log)
+        if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+    return found;
+}
+
+std::unique_ptr<CProgressView> CScriptedUser::CreateProgress(const TDialogPlacement&) {
+    Log.push_back("progress created");
+    return std::make_unique<CScriptedProgress>(*this);
+}
+
+TOsErrorAnswer CScriptedUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
+    const std::string line = "os-error " + path + " " + std::to_string(code);
+    Log.push_back(line);
+    return Next(OsErrorAnswers, TOsErrorAnswer::Abort, line);
+}
+
+TWrongKeyAnswer CScriptedUser::AskWrongKey(const TDialogPlacement&, const std::string& path) {
+    const std::string line = "wrong-key " + path;
+    Log.push_back(line);
+    return Next(WrongKeyAnswers, TWrongKeyAnswer::Abort, line);
+}
+
+TQuestionAnswer CScriptedUser::AskOverwrite(const TDialogPlacement&, int operation, const std::string& path) {
+    const std::string line = "overwrite " + std::to_string(operation) + " " + path;
+    Log.push_back(line);
+    return Next(OverwriteAnswers, TQuestionAnswer::Abort, line);
+}
+
+void CScriptedUser::ShowMessageBox(const std::string& text, TMessageIcon icon) {
+    Log.push_back(std::string(icon == TMessageIcon::Error ? "message error: " : "message warning: ") + text);
+}
+
+TQuestionAnswer CScriptedUser::AskNewerVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+    const std::string line = "newer " + path + " " + std::to_string(major) + "." + std::to_string(minor);
+    Log.push_back(line);
+    return Next(NewerVersionAnswers, TQuestionAnswer::Abort, line);
+}
+
+void CScriptedUser::ShowObsoleteVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+    Log.push_back("obsolete " + path + " " + std::to_string(major) + "." + std::to_string(minor));
+}
+
+}  // namespace kv::test
