@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "crypto/block_buffering.h"
 #include "crypto/byte_order.h"
 #include "crypto/secure_memory.h"
 
@@ -119,36 +120,12 @@ void THash_Haval256::Transform(const std::uint8_t* block) {
 }
 
 void THash_Haval256::Calc(const void* data, int size) {
-    if (size <= 0) return;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    auto n = static_cast<std::uint32_t>(size);
-    const std::uint32_t used = count_ % kBlockSize;
-    count_ += n;
-    if (used > 0) {
-        const std::uint32_t room = kBlockSize - used;
-        if (n < room) {
-            std::memcpy(buffer_ + used, p, n);
-            return;
-        }
-        std::memcpy(buffer_ + used, p, room);
-        Transform(buffer_);
-        p += room;
-        n -= room;
-    }
-    for (; n >= kBlockSize; n -= kBlockSize, p += kBlockSize) Transform(p);
-    std::memcpy(buffer_, p, n);
+    BufferedCalc(buffer_, count_, data, size, [this](const std::uint8_t* block) { Transform(block); });
 }
 
 void THash_Haval256::Done() {
     constexpr std::uint32_t kTail = 10;  // two parameter bytes and the bit count
-    std::uint32_t used = count_ % kBlockSize;
-    buffer_[used++] = 0x01;
-    if (used > kBlockSize - kTail) {
-        std::memset(buffer_ + used, 0, kBlockSize - used);
-        Transform(buffer_);
-        used = 0;
-    }
-    std::memset(buffer_ + used, 0, kBlockSize - kTail - used);
+    PadFinalBlock(buffer_, count_, 0x01, kTail, [this](const std::uint8_t* block) { Transform(block); });
     buffer_[118] = 0x29;
     buffer_[119] = 0x40;
     StoreLE32(buffer_ + 120, count_ * 8);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "crypto/block_buffering.h"
 #include "crypto/byte_order.h"
 #include "crypto/secure_memory.h"
 
@@ -106,35 +107,11 @@ void THash_RipeMD320::Transform(const std::uint8_t* block) {
 }
 
 void THash_RipeMD320::Calc(const void* data, int size) {
-    if (size <= 0) return;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    auto n = static_cast<std::uint32_t>(size);
-    const std::uint32_t used = count_ % kBlockSize;
-    count_ += n;
-    if (used > 0) {
-        const std::uint32_t room = kBlockSize - used;
-        if (n < room) {
-            std::memcpy(buffer_ + used, p, n);
-            return;
-        }
-        std::memcpy(buffer_ + used, p, room);
-        Transform(buffer_);
-        p += room;
-        n -= room;
-    }
-    for (; n >= kBlockSize; n -= kBlockSize, p += kBlockSize) Transform(p);
-    std::memcpy(buffer_, p, n);
+    BufferedCalc(buffer_, count_, data, size, [this](const std::uint8_t* block) { Transform(block); });
 }
 
 void THash_RipeMD320::Done() {
-    std::uint32_t used = count_ % kBlockSize;
-    buffer_[used++] = 0x80;
-    if (used > kBlockSize - 8) {
-        std::memset(buffer_ + used, 0, kBlockSize - used);
-        Transform(buffer_);
-        used = 0;
-    }
-    std::memset(buffer_ + used, 0, kBlockSize - 8 - used);
+    PadFinalBlock(buffer_, count_, 0x80, 8, [this](const std::uint8_t* block) { Transform(block); });
     StoreLE32(buffer_ + 56, count_ * 8);
     StoreLE32(buffer_ + 60, 0);
     Transform(buffer_);

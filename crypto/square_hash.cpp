@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "crypto/block_buffering.h"
 #include "crypto/byte_order.h"
 #include "crypto/secure_memory.h"
 
@@ -112,36 +113,16 @@ void THash_Square::Init() {
 }
 
 void THash_Square::Calc(const void* data, int size) {
-    if (size <= 0) return;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    auto n = static_cast<std::uint32_t>(size);
-    const std::uint32_t used = count_ % kBlockSize;
-    count_ += n;
-    if (used > 0) {
-        const std::uint32_t room = kBlockSize - used;
-        if (n < room) {
-            std::memcpy(buffer_ + used, p, n);
-            return;
-        }
-        std::memcpy(buffer_ + used, p, room);
-        Compress(state_, buffer_, buffer_);
-        p += room;
-        n -= room;
-    }
-    // Deliberately not through Buffer: the feed-forward of these blocks comes
-    // from what Buffer holds now.
-    for (; n >= kBlockSize; n -= kBlockSize, p += kBlockSize) Compress(state_, p, buffer_);
-    std::memcpy(buffer_, p, n);
+    // Blocks of the caller's data are compressed in place; their feed-forward
+    // comes from whatever Buffer holds at that moment.
+    BufferedCalc(buffer_, count_, data, size,
+                 [this](const std::uint8_t* block) { Compress(state_, block, buffer_); });
 }
 
 void THash_Square::Done() {
-    const std::uint32_t used = count_ % kBlockSize;
-    buffer_[used] = 0x80;
-    std::memset(buffer_ + used + 1, 0, kBlockSize - 1 - used);
-    if (used >= 8) {
-        Compress(state_, buffer_, buffer_);
-        std::memset(buffer_, 0, kBlockSize);
-    }
+    // With 8 or more bytes left, the marker's block is compressed on its own
+    // and the bit count goes into a second, zeroed block.
+    PadFinalBlock(buffer_, count_, 0x80, 8, [this](const std::uint8_t* block) { Compress(state_, block, buffer_); });
     StoreLE32(buffer_ + 8, count_ * 8);
     StoreLE32(buffer_ + 12, 0);
     Compress(state_, buffer_, buffer_);
