@@ -1,0 +1,76 @@
+#include "shell/win32/command_line.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "shell/wipe_memory.h"
+
+namespace kv::win {
+
+namespace {
+
+// The first parameter at or after `at`; `at` moves past it.
+bool NextParameter(const std::string& line, std::size_t& at, std::string& parameter) {
+    parameter.clear();
+    while (at < line.size() && static_cast<unsigned char>(line[at]) <= ' ') ++at;
+    if (at >= line.size()) return false;
+    bool quoted = false;
+    for (; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == '"') quoted = !quoted;
+        else if (static_cast<unsigned char>(c) <= ' ' && !quoted) break;
+        else parameter += c;
+    }
+    return true;
+}
+
+template <typename Char>
+void HideSwitch(Char* line, const Char* marker, std::size_t markerLength) {
+    if (!line) return;
+    for (Char* at = line; *at; ++at) {
+        bool match = true;
+        for (std::size_t i = 0; i < markerLength && match; ++i) match = at[i] == marker[i];
+        if (!match) continue;
+        bool quoted = false;
+        for (Char* c = at + markerLength; *c && (quoted || *c > ' '); ++c) {
+            if (*c == '"') quoted = !quoted;
+            else *c = '*';
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitParameters(const std::string& commandLine) {
+    std::vector<std::string> parameters;
+    std::size_t at = 0;
+    std::string parameter;
+    if (!NextParameter(commandLine, at, parameter)) return parameters;  // the program's name
+    while (NextParameter(commandLine, at, parameter)) parameters.push_back(parameter);
+    WipeString(parameter);
+    return parameters;
+}
+
+std::vector<std::string> CommandLineParameters() {
+    std::string line = GetCommandLineA();
+    std::vector<std::string> parameters = SplitParameters(line);
+    WipeString(line);
+    return parameters;
+}
+
+void WipeString(std::string& text) {
+    if (text.capacity() > 0) WipeMemory(text.data(), text.capacity(), 3);
+    text.clear();
+}
+
+void WipeSwitchInProcessCommandLine() {
+    static const char kMarkerA[] = "/QORTAXLUPN:";
+    static const wchar_t kMarkerW[] = L"/QORTAXLUPN:";
+    HideSwitch(GetCommandLineA(), kMarkerA, std::strlen(kMarkerA));
+    HideSwitch(GetCommandLineW(), kMarkerW, std::wcslen(kMarkerW));
+}
+
+}  // namespace kv::win

@@ -1,0 +1,19 @@
+#pragma once
+// The program's command line as parameters, split the way the start-up code
+// always has: blanks (and other characters up to ' ') separate, double quotes
+// group blanks and are removed. The program's own name is not a parameter.
+#include <string>
+#include <vector>
+
+namespace kv::win {
+
+std::vector<std::string> SplitParameters(const std::string& commandLine);
+// The parameters of this process (GetCommandLineA).
+std::vector<std::string> CommandLineParameters();
+// Overwrites the whole buffer of `text` with fill patterns, then empties it.
+void WipeString(std::string& text);
+// Overwrites the passphrase after "/QORTAXLUPN:" in the process's own copies
+// of its command line, so that nothing reading them later finds it.
+void WipeSwitchInProcessCommandLine();
+
+}  // namespace kv::win

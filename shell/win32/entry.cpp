@@ -1,0 +1,58 @@
+// The program's entry: the application object, COM, the settings, the main
+// window and the message loop. The exit code is the run's result only for a
+// command-line run that carried the passphrase switch; otherwise 0.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/errors.h"
+#include "shell/ui_text.h"
+#include "shell/win32/com_library.h"
+#include "shell/win32/command_line.h"
+#include "shell/win32/global.h"
+#include "shell/win32/main_form.h"
+#include "shell/win32/ui/application.h"
+#include "shell/win32/ui/taskbar_button.h"
+#include "shell/win32/win_text.h"
+
+namespace {
+
+// The hidden application window never gets a taskbar button of its own.
+void FixAppWindowStyle(HWND window) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, style | WS_EX_TOOLWINDOW);
+}
+
+bool HasParameters() {
+    std::vector<std::string> parameters = kv::win::CommandLineParameters();
+    const bool any = !parameters.empty();
+    for (std::string& parameter : parameters) kv::win::WipeString(parameter);
+    return any;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    using namespace kv::win;
+    TApplication& application = TApplication::Get();
+    std::unique_ptr<TGlobal> global;
+    try {
+        application.Initialize(instance);
+        TTaskbarButton::WindowMessageCreated();
+        FixAppWindowStyle(application.Handle());
+        CCOMLibrary com;
+        global = std::make_unique<TGlobal>();
+        SetResourceLanguage(global->Spanish);
+        kv::SetUiLanguage(global->Spanish ? kv::TLanguage::Spanish : kv::TLanguage::English);
+        application.SetTitle(AnsiToWide(global->Title));
+        const bool parameters = HasParameters();
+        TMainForm mainForm(parameters);
+        if (!parameters) mainForm.Show();
+        application.Run();
+    } catch (const std::exception& error) {
+        application.ShowException(error);
+    }
+    return global && global->PassphraseFromCommandLine ? global->ExitCode : 0;
+}

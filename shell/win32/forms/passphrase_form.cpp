@@ -1,0 +1,173 @@
+#include "shell/win32/forms/passphrase_form.h"
+
+#include <vector>
+
+#include "crypto/use/key.h"
+#include "shell/wipe_memory.h"
+#include "shell/win32/global.h"
+#include "shell/win32/ui/application.h"
+#include "shell/win32/ui/controls.h"
+#include "shell/win32/win_text.h"
+#include "shell/win32/window_placement.h"
+
+namespace kv::win {
+
+namespace {
+
+enum : int { kHideTyping = 701, kNumLabel, kCapsLabel, kLabel, kEdit, kOk, kCancel, kHelp };
+constexpr UINT kBringToFront = WM_USER + 194;
+constexpr int kMaxLength = 256;
+
+HBITMAP LoadPicture(const wchar_t* name) {
+    return static_cast<HBITMAP>(LoadImageW(TApplication::Get().Instance(), name, IMAGE_BITMAP, 0, 0, 0));
+}
+
+}  // namespace
+
+TFormEnterK::TFormEnterK(HWND owner, TFormKData* data) : TTBForm(owner), data_(data) {
+    ledOn_ = LoadPicture(L"IDB_LED_ON");
+    ledOff_ = LoadPicture(L"IDB_LED_OFF");
+    key_ = LoadPicture(L"IDB_KEY");
+    SetCaption(ResText(IDS_ENTER_PASSPHRASE) + L" - " + TApplication::Get().Title());
+    SetClientSize(355, 140);
+    AddBitmap(*this, 10, 10, 48, 48, key_);
+    hideTyping_ = AddCheckBox(*this, kHideTyping, ResText(IDS_HIDE_TYPING), 84, 35, 110, 17);
+    AddPanelFrame(*this, 200, 30, 147, 21);
+    imageNum_ = AddBitmap(*this, 206, 38, 16, 6, ledOff_);
+    AddLabel(*this, kNumLabel, ResText(IDS_NUM_LOCK), 225, 35, 0, 0, TFontRole::Small);
+    // The Spanish caption is wider: its indicator moves 2 pixels left.
+    const int capsLeft = Global() && Global()->Spanish ? 274 : 276;
+    imageCaps_ = AddBitmap(*this, capsLeft, 38, 16, 6, ledOff_);
+    AddLabel(*this, kCapsLabel, ResText(IDS_CAPS_LOCK), capsLeft + 19, 35, 0, 0, TFontRole::Small);
+    // The label right before the edit: its access key focuses the edit.
+    AddLabel(*this, kLabel, ResText(IDS_PASSPHRASE_LABEL), 4, 69);
+    edit_ = AddEdit(*this, kEdit, 84, 65, 263, 23, kMaxLength, static_cast<wchar_t>(static_cast<unsigned char>(data_->PasswordChar)));
+    const int buttonTop = 65 + 23 + 19;
+    ok_ = AddButton(*this, kOk, ResText(IDS_OK), 84, buttonTop, 75, 25, mrOk, TButtonRole::Default);
+    EnableWindow(ok_, FALSE);
+    AddButton(*this, kCancel, ResText(IDS_CANCEL), 179, buttonTop, 75, 25, mrCancel, TButtonRole::Cancel);
+    AddButton(*this, kHelp, ResText(IDS_HELP), 272, buttonTop, 75, 25, mrNone);
+    SetClientSize(355, buttonTop + 25 + 8);
+    ShowWindow(hideTyping_, data_->ShowHideTyping ? SW_SHOW : SW_HIDE);
+    SendMessageW(hideTyping_, BM_SETCHECK, data_->HideTyping ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetActiveControl(edit_);
+}
+
+TFormEnterK::~TFormEnterK() {
+    WipeEdit();
+    DestroyHandle();
+    for (HBITMAP bitmap : {ledOn_, ledOff_, key_})
+        if (bitmap) DeleteObject(bitmap);
+}
+
+void TFormEnterK::OnShow() {
+    Repaint();
+    PostMessageW(Handle(), kBringToFront, 0, 0);
+}
+
+LRESULT TFormEnterK::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kBringToFront) return MsgBringToFront();
+    return TTBForm::WndProc(message, wParam, lParam);
+}
+
+LRESULT TFormEnterK::MsgBringToFront() {
+    // Started in the background (command line, shell): come to the user.
+    if (!Visible()) return 0;
+    TApplication::Get().Restore();
+    SetForegroundWindow(Handle());
+    TApplication::Get().BringToFront();
+    SetFocus(edit_);
+    return 0;
+}
+
+bool TFormEnterK::OnClick(int id) {
+    if (id == kHideTyping) CheckBoxHideTypingClick();
+    else if (id == kHelp) ButtonHelpClick();
+    else return false;
+    return true;
+}
+
+void TFormEnterK::OnNotify(int id, int code) {
+    if (id == kEdit && code == EN_CHANGE) MaskEdit1Change();
+}
+
+void TFormEnterK::MaskEdit1Change() { EnableWindow(ok_, GetWindowTextLengthW(edit_) > 0); }
+
+bool TFormEnterK::OnShortcut(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN || message.hwnd != edit_) return false;
+    // Enter confirms only a passphrase that is there.
+    if (IsWindowEnabled(ok_)) SetModalResult(mrOk);
+    return true;
+}
+
+void TFormEnterK::CheckBoxHideTypingClick() {
+    if (!data_->ShowHideTyping) return;
+    const bool hide = SendMessageW(hideTyping_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    SetEditMask(edit_, hide ? L'*' : 0);
+}
+
+void TFormEnterK::ButtonHelpClick() {
+    MessageBoxW(Handle(), ResText(IDS_PASSPHRASE_HELP).c_str(), TApplication::Get().Title().c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void TFormEnterK::OnIdle() { ActionKeyLocksStateUpdate(); }
+
+void TFormEnterK::ActionKeyLocksStateUpdate() {
+    if (!Visible()) return;
+    const int caps = GetKeyState(VK_CAPITAL) & 1;
+    const int num = GetKeyState(VK_NUMLOCK) & 1;
+    if (caps != capsTag_) SetBitmap(imageCaps_, caps ? ledOn_ : ledOff_), capsTag_ = caps;
+    if (num != numTag_) SetBitmap(imageNum_, num ? ledOn_ : ledOff_), numTag_ = num;
+}
+
+bool TFormEnterK::OnCloseQuery(int result) {
+    if (result != mrOk) return true;
+    if (data_->ShowHideTyping) data_->HideTyping = SendMessageW(hideTyping_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    StoreKey();
+    WipeEdit();
+    return true;
+}
+
+void TFormEnterK::StoreKey() {
+    std::vector<wchar_t> typed(kMaxLength + 2, L'\0');
+    const int length = GetWindowTextW(edit_, typed.data(), static_cast<int>(typed.size()));
+    // Room for a double-byte code page; the key refuses more than 256 bytes.
+    std::vector<char> bytes(kMaxLength * 2 + 2, '\0');
+    WideCharToMultiByte(CP_ACP, 0, typed.data(), length, bytes.data(), static_cast<int>(bytes.size()) - 1, nullptr, nullptr);
+    try {
+        if (data_->Key) data_->Key->SetKey(bytes.data());
+    } catch (...) {
+        WipeMemory(typed.data(), typed.size() * sizeof(wchar_t), 3);
+        WipeMemory(bytes.data(), bytes.size(), 3);
+        throw;
+    }
+    WipeMemory(typed.data(), typed.size() * sizeof(wchar_t), 3);
+    WipeMemory(bytes.data(), bytes.size(), 3);
+}
+
+void TFormEnterK::WipeEdit() {
+    if (!edit_ || !IsWindow(edit_)) return;
+    // The edit keeps its text in its own buffer: overwrite it with fill
+    // patterns of the full length before emptying it.
+    for (wchar_t fill : {L'\x55', L'\xAA', L'\xFF'}) {
+        const std::wstring pattern(kMaxLength - 1, fill);
+        SetWindowTextW(edit_, pattern.c_str());
+    }
+    SetWindowTextW(edit_, L"");
+}
+
+bool ShowKForm(const TInfoToCenterForm& info, TFormKData& data) {
+    TApplication& application = TApplication::Get();
+    HWND owner = application.Handle();
+    if (TTBForm* active = application.ActiveForm(); active && active->Visible()) owner = active->Handle();
+    else if (application.MainForm) owner = application.MainForm->Handle();
+    TFormEnterK form(owner, &data);
+    if (info.CenterOnScreen) CenterOnScreen(form.Handle(), GetActiveWindow());
+    else if (!info.Window) HTCenterWindow(form.Handle(), info.Rect);
+    else if (IsWindow(info.Window)) HTCenterForm(form.Handle(), info.Window);
+    else CenterOnScreen(form.Handle(), GetActiveWindow());
+    form.SetStayOnTop(data.StayOnTop);
+    return form.ShowModal() == mrOk;
+}
+
+}  // namespace kv::win

@@ -1,0 +1,84 @@
+#include "shell/win32/win_text.h"
+
+#include <windows.h>
+
+#include "shell/errors.h"
+
+namespace kv::win {
+
+namespace {
+
+bool spanishResources = false;
+
+std::wstring ToWide(UINT codePage, DWORD flags, const std::string& text) {
+    if (text.empty()) return std::wstring();
+    const int size = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (size <= 0) return std::wstring();
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), result.data(), size);
+    return result;
+}
+
+// The entry `id` of a string-table block in `language`; false when absent.
+bool FindTableText(TextId id, WORD language, std::wstring& text) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    const UINT number = static_cast<UINT>(id);
+    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(number / 16 + 1), language);
+    if (!found) return false;
+    HGLOBAL loaded = LoadResource(module, found);
+    const WCHAR* entry = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
+    if (!entry) return false;
+    for (UINT i = 0; i < number % 16; ++i) entry += 1 + *entry;
+    if (*entry == 0) return false;
+    text.assign(entry + 1, *entry);
+    return true;
+}
+
+}  // namespace
+
+std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_ACP, 0, text); }
+
+std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, 0, text); }
+
+std::string WideToAnsi(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+std::wstring MessageToWide(const std::string& text) {
+    std::wstring strict = ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, text);
+    if (!strict.empty() || text.empty()) return strict;
+    return AnsiToWide(text);
+}
+
+void SetResourceLanguage(bool spanish) { spanishResources = spanish; }
+
+bool ResourceLanguageIsSpanish() { return spanishResources; }
+
+std::wstring ResText(TextId id) {
+    std::wstring text;
+    if (spanishResources && FindTableText(id, MAKELANGID(LANG_SPANISH, SUBLANG_NEUTRAL), text)) return text;
+    if (FindTableText(id, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text)) return text;
+    throw CLogicError("No string-table entry " + std::to_string(static_cast<int>(id)) + ".");
+}
+
+std::wstring FormatResText(TextId id, std::initializer_list<std::wstring> arguments) {
+    const std::wstring format = ResText(id);
+    std::wstring result;
+    auto next = arguments.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' && next != arguments.end()) {
+            result += *next++;
+            ++i;
+        } else {
+            result += format[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace kv::win

@@ -1,0 +1,29 @@
+#pragma once
+// Text for the windows: conversions between the system's ANSI code page (the
+// engine's paths and strings), UTF-8 (the portable texts) and the wide strings
+// windows show, and the string-table texts of the chosen language.
+#include <initializer_list>
+#include <string>
+
+#include "shell/ui_text.h"
+
+namespace kv::win {
+
+std::wstring AnsiToWide(const std::string& text);
+std::string WideToAnsi(const std::wstring& text);
+std::wstring Utf8ToWide(const std::string& text);
+// The engine's messages join UTF-8 texts with ANSI paths: taken as UTF-8 when
+// the whole text is valid UTF-8, else as ANSI.
+std::wstring MessageToWide(const std::string& text);
+
+// The language the string tables are read in (chosen once at start-up).
+void SetResourceLanguage(bool spanish);
+bool ResourceLanguageIsSpanish();
+// The text of `id` from the program's string table in the chosen language;
+// the English entry when that language lacks it. A missing id raises
+// CLogicError (a programming error).
+std::wstring ResText(TextId id);
+// ResText(id) with each "%s" replaced by the next argument.
+std::wstring FormatResText(TextId id, std::initializer_list<std::wstring> arguments);
+
+}  // namespace kv::win

@@ -1,0 +1,111 @@
+#include "shell/win32/windows_user.h"
+
+#include "shell/system_error_text.h"
+#include "shell/win32/forms/error_form.h"
+#include "shell/win32/forms/newer_version_form.h"
+#include "shell/win32/forms/obsolete_form.h"
+#include "shell/win32/forms/progress_form.h"
+#include "shell/win32/forms/question_form.h"
+#include "shell/win32/ui/application.h"
+#include "shell/win32/win_text.h"
+#include "shell/win32/window_placement.h"
+
+namespace kv::win {
+
+namespace {
+
+TQuestionAnswer QuestionAnswer(int result) {
+    switch (result) {
+        case mrYes: return TQuestionAnswer::Yes;
+        case mrNo: return TQuestionAnswer::No;
+        case mrYesToAll: return TQuestionAnswer::YesToAll;
+        default: return TQuestionAnswer::Abort;
+    }
+}
+
+RECT ToRect(const TWindowRect& rect) { return RECT{rect.Left, rect.Top, rect.Right, rect.Bottom}; }
+
+}  // namespace
+
+HWND ProgressWindow(const TDialogPlacement& placement) {
+    const auto* progress = dynamic_cast<const TFormaProgress*>(placement.Progress);
+    return progress ? progress->Handle() : nullptr;
+}
+
+HWND DialogOwnerWindow(const TDialogPlacement& placement) {
+    if (HWND progress = ProgressWindow(placement)) return progress;
+    TApplication& application = TApplication::Get();
+    if (TTBForm* active = application.ActiveForm(); active && active->Visible()) return active->Handle();
+    return application.Handle();
+}
+
+void PositionDialog(HWND dialog, const TDialogPlacement& placement) {
+    if (HWND progress = ProgressWindow(placement)) HTCenterForm(dialog, progress);
+    else if (placement.ParentWindow) HTCenterWindow(dialog, ToRect(placement.ParentRect));
+    else CenterOnScreen(dialog, GetActiveWindow());
+}
+
+std::unique_ptr<CProgressView> CWindowsUser::CreateProgress(const TDialogPlacement& placement) {
+    auto progress = std::make_unique<TFormaProgress>(TApplication::Get().Handle());
+    PositionDialog(progress->Handle(), placement);
+    return progress;
+}
+
+void CWindowsUser::PumpMessages() { TApplication::Get().ProcessMessages(); }
+
+bool CWindowsUser::Terminating() { return TApplication::Get().Terminated(); }
+
+TOsErrorAnswer CWindowsUser::AskOsError(const TDialogPlacement& placement, const std::string& path, int code) {
+    TFormaError form(DialogOwnerWindow(placement));
+    form.SetMessage(AnsiToWide(path), MessageToWide(SystemErrorText(code)), code);
+    PositionDialog(form.Handle(), placement);
+    TApplication::Get().BringToFront();
+    switch (form.ShowModal()) {
+        case mrRetry: return TOsErrorAnswer::Retry;
+        case mrIgnore: return TOsErrorAnswer::Skip;
+        default: return TOsErrorAnswer::Abort;
+    }
+}
+
+TWrongKeyAnswer CWindowsUser::AskWrongKey(const TDialogPlacement& placement, const std::string& path) {
+    TFormaError form(DialogOwnerWindow(placement));
+    form.SetMessage(AnsiToWide(path), ResText(IDS_WRONG_KEY), 0);
+    form.SetRetryCaption(ResText(IDS_REENTER_KEY));
+    form.EnableRepair(true);
+    PositionDialog(form.Handle(), placement);
+    TApplication::Get().BringToFront();
+    switch (form.ShowModal()) {
+        case mrRetry: return TWrongKeyAnswer::ReenterKey;
+        case mrIgnore: return TWrongKeyAnswer::Skip;
+        case mrAll: return TWrongKeyAnswer::Repair;
+        default: return TWrongKeyAnswer::Abort;
+    }
+}
+
+TQuestionAnswer CWindowsUser::AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) {
+    TFormaMssg form(DialogOwnerWindow(placement));
+    form.SetOverwriteQuestion(operation, AnsiToWide(path));
+    PositionDialog(form.Handle(), placement);
+    TApplication::Get().BringToFront();
+    return QuestionAnswer(form.ShowModal());
+}
+
+void CWindowsUser::ShowMessageBox(const std::string& text, TMessageIcon icon) {
+    TApplication& application = TApplication::Get();
+    application.BringToFront();
+    application.MessageBox(MessageToWide(text), MB_OK | (icon == TMessageIcon::Error ? MB_ICONERROR : MB_ICONWARNING));
+}
+
+TQuestionAnswer CWindowsUser::AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
+                                              int minor) {
+    return QuestionAnswer(ShowEncryptedItemIsNewerVersion(AnsiToWide(path), major, minor, ProgressWindow(placement)));
+}
+
+void CWindowsUser::ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) {
+    TFormItemObsolete form(DialogOwnerWindow(placement), AnsiToWide(path), major, minor);
+    PositionDialog(form.Handle(), placement);
+    TApplication::Get().BringToFront();
+    form.ShowModal();
+}
+
+}  // namespace kv::win

@@ -1,0 +1,149 @@
+#include "tests/win32/program_driver.h"
+
+#include <algorithm>
+
+namespace kv::test {
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kPolls = 1200;  // one minute
+
+struct TSearch {
+    DWORD Process;
+    std::vector<HWND> Windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->Process && IsWindowVisible(window)) search->Windows.push_back(window);
+    return TRUE;
+}
+
+struct TFind {
+    const std::wstring* Text;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchChild(HWND child, LPARAM data) {
+    auto* find = reinterpret_cast<TFind*>(data);
+    if (CProgramDriver::Text(child) != *find->Text) return TRUE;
+    find->Found = child;
+    return FALSE;
+}
+
+BOOL CALLBACK AppendChildText(HWND child, LPARAM data) {
+    *reinterpret_cast<std::wstring*>(data) += CProgramDriver::Text(child) + L"\n";
+    return TRUE;
+}
+
+std::vector<HWND> ProgramWindows(DWORD process) {
+    TSearch search{process, {}};
+    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.Windows;
+}
+
+}  // namespace
+
+std::string ProgramPath() { return KV_PROGRAM; }
+
+void SetLanguagePreference(const std::string& value) {
+    const char* path = "SOFTWARE\\Tolvern Technologies\\Kestrelvane\\Options";
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) return;
+    if (value.empty()) RegDeleteValueA(key, "Language");
+    else RegSetValueExA(key, "Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
+
+CProgramDriver::CProgramDriver(const std::string& arguments, const std::string& folder) {
+    std::string line = "\"" + ProgramPath() + "\" " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process_);
+}
+
+CProgramDriver::~CProgramDriver() {
+    if (!process_.hProcess) return;
+    if (Running()) TerminateProcess(process_.hProcess, 99);
+    WaitForSingleObject(process_.hProcess, 10000);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+}
+
+bool CProgramDriver::Running() const {
+    return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+HWND CProgramDriver::WaitForWindow(const std::wstring& caption) {
+    for (int i = 0; i < kPolls && process_.hProcess; ++i) {
+        for (HWND window : ProgramWindows(process_.dwProcessId))
+            if (Text(window).find(caption) != std::wstring::npos) {
+                Sleep(200);  // let it finish showing and take the focus
+                return window;
+            }
+        if (!Running()) return nullptr;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+std::vector<std::wstring> CProgramDriver::Captions() const {
+    std::vector<std::wstring> captions;
+    for (HWND window : ProgramWindows(process_.dwProcessId)) captions.push_back(Text(window));
+    return captions;
+}
+
+DWORD CProgramDriver::WaitForExit() {
+    if (!process_.hProcess) return STILL_ACTIVE;
+    WaitForSingleObject(process_.hProcess, kPolls * kPollMs);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+}
+
+HWND CProgramDriver::FindControl(HWND window, const std::wstring& text) {
+    TFind find{&text, nullptr};
+    EnumChildWindows(window, &MatchChild, reinterpret_cast<LPARAM>(&find));
+    return find.Found;
+}
+
+std::wstring CProgramDriver::Text(HWND window) {
+    wchar_t text[2048] = {};
+    SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    return text;
+}
+
+std::wstring CProgramDriver::AllTexts(HWND window) {
+    std::wstring all;
+    EnumChildWindows(window, &AppendChildText, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+void CProgramDriver::Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void CProgramDriver::Type(HWND edit, const std::wstring& text) {
+    SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+}
+
+void CProgramDriver::PressKeys(HWND window, const std::vector<WORD>& modifiers, WORD key) {
+    SetForegroundWindow(window);
+    Sleep(200);
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](WORD code, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD modifier : modifiers) add(modifier, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) add(*it, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace kv::test

@@ -1,0 +1,48 @@
+#pragma once
+// Runs KVDecrypt.exe as a user would and drives its real windows from outside:
+// finds the program's top-level windows by caption, reads their controls,
+// types into edits, clicks buttons and presses keys. Waits poll with a
+// generous limit (a hung program fails the test instead of blocking it).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace kv::test {
+
+class CProgramDriver {
+public:
+    // Starts the program with `arguments` (already quoted as needed) in `folder`.
+    CProgramDriver(const std::string& arguments, const std::string& folder);
+    ~CProgramDriver();
+    CProgramDriver(const CProgramDriver&) = delete;
+    CProgramDriver& operator=(const CProgramDriver&) = delete;
+
+    // The first visible top-level window of the program whose caption
+    // contains `caption`; null when none appeared in time.
+    HWND WaitForWindow(const std::wstring& caption);
+    // The program's visible top-level windows' captions now.
+    std::vector<std::wstring> Captions() const;
+    // The exit code; STILL_ACTIVE when it did not end in time.
+    DWORD WaitForExit();
+    bool Running() const;
+
+    static HWND FindControl(HWND window, const std::wstring& text);
+    static std::wstring Text(HWND window);
+    // All child texts of `window`, one string.
+    static std::wstring AllTexts(HWND window);
+    static void Click(HWND button);
+    static void Type(HWND edit, const std::wstring& text);
+    // Presses `key` with the given modifiers (virtual-key codes) into `window`.
+    static void PressKeys(HWND window, const std::vector<WORD>& modifiers, WORD key);
+
+private:
+    PROCESS_INFORMATION process_{};
+};
+
+// The path of KVDecrypt.exe as the Windows test sees it.
+std::string ProgramPath();
+// Sets (or with an empty value removes) the "Language" preference of the product family.
+void SetLanguagePreference(const std::string& value);
+
+}  // namespace kv::test
