@@ -108,6 +108,7 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
             continue;
         }
         const std::string full = folder + entry.Name;
+        if (entry.IsLinkedFolder) continue;
         if (!entry.IsFolder) {
             auto item = std::make_unique<CFileItem>();
             item->Path = full;

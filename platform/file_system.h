@@ -43,6 +43,9 @@ struct TFileAttributeData {
 struct TFolderEntry {
     std::string Name;  // the entry's own name, without the folder
     bool IsFolder = false;
+    // A link to a folder (POSIX): never walked, so a link to a parent cannot
+    // make a walk visit the same files again.
+    bool IsLinkedFolder = false;
     std::uint64_t Size = 0;
     std::uint32_t Attributes = kAttributesUnknown;
     std::uint64_t WriteTime = 0;

@@ -32,6 +32,9 @@ bool CPosixFolderListing::Next(TFolderEntry& entry, SystemCode& error) {
         return true;
     }
     entry.IsFolder = S_ISDIR(info.st_mode);
+    struct stat own {};
+    entry.IsLinkedFolder =
+        entry.IsFolder && ::lstat((folderPath_ + entry.Name).c_str(), &own) == 0 && S_ISLNK(own.st_mode);
     entry.Size = entry.IsFolder ? 0 : static_cast<std::uint64_t>(info.st_size);
     entry.Attributes = AttributesFromMode(info.st_mode);
     entry.WriteTime = ToFileTime(info.st_mtim);
