@@ -5,8 +5,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/support/container_encoder.h"
 #include "tests/support/temp_folder.h"
@@ -16,6 +21,35 @@ namespace kv::test {
 namespace {
 
 const std::string kSwitch = std::string("\"/QORTAXLUPN:") + kTestPassphrase + "\"";
+
+const std::wstring kPassphrase(kTestPassphrase, kTestPassphrase + std::strlen(kTestPassphrase));
+
+// One large stored container behind a four-cipher chain, made once: its copies
+// take the program seconds to decrypt, so a Cancel pressed as soon as the work
+// starts always finds files still to do.
+struct TLargeContainer {
+    std::string Content;
+    std::string Bytes;
+};
+
+const TLargeContainer& LargeContainer() {
+    static const TLargeContainer large = [] {
+        TContainerPlan plan;
+        plan.Content = SampleContent(24u << 20, 5);
+        plan.Initials = "BRTG";
+        plan.CompressionFlag = 'N';
+        return TLargeContainer{plan.Content, EncodeContainer(plan)};
+    }();
+    return large;
+}
+
+constexpr int kLargeCopies = 4;
+
+std::string LargeName(int i) { return "large" + std::to_string(i) + ".bin"; }
+
+HBITMAP PictureOf(HWND picture) {
+    return reinterpret_cast<HBITMAP>(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+}
 
 struct TCase {
     const char* File;
@@ -44,6 +78,66 @@ protected:
         return "\"" + (folder_ / file) + "\"";
     }
     bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+    // The names of the files (not folders) in `folder`, sorted.
+    static std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA entry;
+        const bool separator = !folder.empty() && folder.back() == '\\';
+        HANDLE find = FindFirstFileA((folder + (separator ? "*" : "\\*")).c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The passphrase dialog answered with the right passphrase; false when it did not come.
+    static bool EnterPassphrase(CProgramDriver& program) {
+        HWND dialog = program.WaitForWindow(L"Enter Passphrase");
+        if (!dialog) return false;
+        CProgramDriver::Type(FindWindowExW(dialog, nullptr, L"Edit", nullptr), kPassphrase);
+        CProgramDriver::Click(CProgramDriver::FindControl(dialog, L"OK"));
+        return CProgramDriver::WaitUntil([dialog] { return !CProgramDriver::Showing(dialog); });
+    }
+
+    // "small.txt.kve", then copies of the large container, decrypted in
+    // place; returns the program's arguments.
+    std::string MakeSmallThenLarge() {
+        std::string arguments = Make("small.txt.kve", "small");
+        for (int i = 0; i < kLargeCopies; ++i) {
+            WriteWholeFile(folder_ / (LargeName(i) + ".kve"), LargeContainer().Bytes);
+            arguments += " \"" + (folder_ / (LargeName(i) + ".kve")) + "\"";
+        }
+        return arguments;
+    }
+
+    // In a run over MakeSmallThenLarge's files: enters the passphrase and
+    // returns the progress window once it takes input again (null, with a
+    // failure, if it does not).
+    static HWND ProgressAtWork(CProgramDriver& program) {
+        HWND progress = program.WaitForWindow(L"Decrypting - Kestrelvane Decrypter");
+        if (!progress || !EnterPassphrase(program) ||
+            !CProgramDriver::WaitUntil([progress] { return IsWindowEnabled(progress) != FALSE; })) {
+            ADD_FAILURE() << "no progress window taking input after the passphrase";
+            return nullptr;
+        }
+        return progress;
+    }
+
+    // The question that Cancel or the close box of the progress window asks.
+    static HWND AbortQuestion(CProgramDriver& program) {
+        HWND question = program.WaitForMessageBox(L"Kestrelvane Decrypter");
+        if (!question) {
+            ADD_FAILURE() << "no confirmation question";
+            return nullptr;
+        }
+        EXPECT_NE(CProgramDriver::AllTexts(question).find(L"Are you sure you want to abort this operation?"),
+                  std::wstring::npos);
+        return question;
+    }
 
     CTempFolder folder_;
     std::string out_ = folder_ / "out";
@@ -253,6 +347,175 @@ TEST_F(DesktopRun, SpanishCaptionsFollowTheRegistryPreference) {
     EXPECT_NE(CProgramDriver::FindControl(dialog, L"Ayuda"), nullptr);
     CProgramDriver::Click(CProgramDriver::FindControl(dialog, L"Cancelar"));
     EXPECT_EQ(program.WaitForExit(), static_cast<DWORD>(-1));
+}
+
+TEST_F(DesktopRun, ProgressCancelAnsweredNoLetsTheRunFinish) {
+    CProgramDriver program(MakeSmallThenLarge(), folder_.Path());
+    HWND progress = ProgressAtWork(program);
+    ASSERT_NE(progress, nullptr);
+    // Cancel, then the close box: the same question, answered No each time.
+    const std::function<void()> asks[] = {
+        [progress] { CProgramDriver::Click(CProgramDriver::FindControl(progress, L"Cancel")); },
+        [progress] { PostMessageW(progress, WM_SYSCOMMAND, SC_CLOSE, 0); },
+    };
+    for (const auto& ask : asks) {
+        ask();
+        HWND question = AbortQuestion(program);
+        ASSERT_NE(question, nullptr);
+        CProgramDriver::Click(CProgramDriver::FindControl(question, L"&No"));
+        ASSERT_TRUE(CProgramDriver::WaitUntil([question] { return !CProgramDriver::Showing(question); }));
+    }
+    EXPECT_EQ(program.WaitForExit(), 0u);
+    std::vector<std::string> expected = {"small.txt"};
+    for (int i = 0; i < kLargeCopies; ++i) {
+        SCOPED_TRACE(LargeName(i));
+        EXPECT_TRUE(ReadWholeFile(folder_ / LargeName(i)) == LargeContainer().Content);
+        expected.push_back(LargeName(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder_.Path()), expected) << "every encrypted file was replaced by its output";
+}
+
+TEST_F(DesktopRun, ProgressCancelAnsweredYesStopsAndLeavesNoPartialOutput) {
+    CProgramDriver program(MakeSmallThenLarge(), folder_.Path());
+    HWND progress = ProgressAtWork(program);
+    ASSERT_NE(progress, nullptr);
+    CProgramDriver::Click(CProgramDriver::FindControl(progress, L"Cancel"));
+    HWND question = AbortQuestion(program);
+    ASSERT_NE(question, nullptr);
+    CProgramDriver::Click(CProgramDriver::FindControl(question, L"&Yes"));
+    EXPECT_EQ(program.WaitForExit(), 0u) << "without the passphrase switch the exit code is 0";
+    EXPECT_EQ(ReadWholeFile(folder_ / "small.txt"), "small") << "a file finished before the abort stays";
+    // The file in work at the abort and every later one keep their encrypted
+    // file and get no output, not even a partial or temporary one.
+    std::vector<std::string> expected = {"small.txt"};
+    int untouched = 0;
+    for (int i = 0; i < kLargeCopies; ++i) {
+        SCOPED_TRACE(LargeName(i));
+        const std::string encrypted = folder_ / (LargeName(i) + ".kve");
+        if (Exists(encrypted)) {
+            ++untouched;
+            EXPECT_TRUE(ReadWholeFile(encrypted) == LargeContainer().Bytes);
+            expected.push_back(LargeName(i) + ".kve");
+        } else {
+            EXPECT_TRUE(ReadWholeFile(folder_ / LargeName(i)) == LargeContainer().Content);
+            expected.push_back(LargeName(i));
+        }
+    }
+    EXPECT_GE(untouched, 1) << "the run ended before the abort could stop it";
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder_.Path()), expected);
+}
+
+// Ctrl+Alt+R answers only the wrong-passphrase question (with a repair
+// attempt); the passphrase dialog, the overwrite question and the plain error
+// dialog ignore it. One run meets all four.
+TEST_F(DesktopRun, RepairShortcutWorksOnlyInTheWrongPassphraseQuestion) {
+    const std::string kept = Make("kept.txt.kve", "fresh");
+    WriteWholeFile(out_ + "\\kept.txt", "old");
+    // Held open without sharing until the plain error dialog is answered.
+    std::unique_ptr<void, decltype(&CloseHandle)> lock(
+        CreateFileA((out_ + "\\kept.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), &CloseHandle);
+    ASSERT_NE(lock.get(), INVALID_HANDLE_VALUE);
+    // A damaged file: its compressed stream ends half-way.
+    TContainerPlan damaged;
+    damaged.Content = SampleContent(400000, 9);
+    damaged.AlterStream = [](std::string& stream) { stream.resize(stream.size() / 2); };
+    WriteWholeFile(folder_ / "damaged.txt.kve", EncodeContainer(damaged));
+    CProgramDriver program("-t \"" + out_ + "\" " + kept + " \"" + (folder_ / "damaged.txt.kve") + "\"", folder_.Path());
+    const auto pressRepair = [](HWND window) {
+        CProgramDriver::PressKeys(window, {VK_CONTROL, VK_MENU}, 'R');
+        Sleep(700);
+    };
+
+    HWND dialog = program.WaitForWindow(L"Enter Passphrase");
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    pressRepair(dialog);
+    EXPECT_TRUE(CProgramDriver::Showing(dialog)) << "passphrase dialog";
+    EXPECT_EQ(CProgramDriver::Text(edit), L"");
+    CProgramDriver::Type(edit, kPassphrase);
+    CProgramDriver::Click(CProgramDriver::FindControl(dialog, L"OK"));
+
+    HWND question = program.WaitForWindow(L"Warning - ");
+    ASSERT_NE(question, nullptr);
+    pressRepair(question);
+    EXPECT_TRUE(CProgramDriver::Showing(question)) << "overwrite question";
+    CProgramDriver::Click(CProgramDriver::FindControl(question, L"&Yes"));
+
+    HWND error = program.WaitForWindow(L"Error - ");
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(CProgramDriver::AllTexts(error).find(L"Operating System Error Code: "), std::wstring::npos);
+    pressRepair(error);
+    EXPECT_TRUE(CProgramDriver::Showing(error)) << "plain error dialog";
+    lock.reset();
+    CProgramDriver::Click(CProgramDriver::FindControl(error, L"&Retry"));
+    ASSERT_TRUE(CProgramDriver::WaitUntil([error] { return !CProgramDriver::Showing(error); }));
+
+    HWND wrongKey = program.WaitForWindow(L"Error - ");
+    ASSERT_NE(wrongKey, nullptr);
+    EXPECT_NE(CProgramDriver::AllTexts(wrongKey).find(L"The password specified is wrong"), std::wstring::npos);
+    CProgramDriver::PressKeys(wrongKey, {VK_CONTROL, VK_MENU}, 'R');
+    EXPECT_EQ(program.WaitForExit(), 0u);
+
+    EXPECT_EQ(ReadWholeFile(out_ + "\\kept.txt"), "fresh");
+    EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"Repair_damaged.txt", "kept.txt"}));
+    // What could be decoded before the damage, and nothing else.
+    const std::string repaired = ReadWholeFile(out_ + "\\Repair_damaged.txt");
+    EXPECT_GT(repaired.size(), 0u);
+    EXPECT_LT(repaired.size(), damaged.Content.size());
+    EXPECT_TRUE(damaged.Content.compare(0, repaired.size(), repaired) == 0) << "not a prefix of the content";
+}
+
+TEST_F(DesktopRun, NewerVersionQuestionNoSkipsTheFileYesToAllAsksNoMore) {
+    const std::string files = Make("first.txt.kve", "first", "B", '0', '6') + " " +
+                              Make("second.txt.kve", "second", "B", '4', '5') + " " +
+                              Make("third.txt.kve", "third", "B", '9', '5') + " " +
+                              Make("fourth.txt.kve", "fourth", "B", '1', '7');
+    CProgramDriver program(kSwitch + " -t \"" + out_ + "\" " + files, folder_.Path());
+    const struct {
+        const wchar_t* Version;
+        const wchar_t* Button;
+    } questions[] = {{L"6.0", L"&No"}, {L"5.4", L"Yes to &All"}};
+    for (const auto& asked : questions) {
+        HWND question = program.WaitForWindow(L"Warning - ");
+        ASSERT_NE(question, nullptr);
+        EXPECT_NE(CProgramDriver::AllTexts(question).find(asked.Version), std::wstring::npos);
+        CProgramDriver::Click(CProgramDriver::FindControl(question, asked.Button));
+        ASSERT_TRUE(CProgramDriver::WaitUntil([question] { return !CProgramDriver::Showing(question); }));
+    }
+    // No third question: 5.9 and 7.1 are decrypted at once.
+    const auto asking = [&program] {
+        for (const std::wstring& caption : program.Captions())
+            if (caption.find(L"Warning - ") != std::wstring::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(CProgramDriver::WaitUntil([&] { return !program.Running() || asking(); }));
+    ASSERT_FALSE(asking()) << "asked again after Yes to All";
+    EXPECT_EQ(program.WaitForExit(), 1u) << "only the file answered No counts";
+    EXPECT_FALSE(Exists(out_ + "\\first.txt"));
+    EXPECT_EQ(ReadWholeFile(out_ + "\\second.txt"), "second");
+    EXPECT_EQ(ReadWholeFile(out_ + "\\third.txt"), "third");
+    EXPECT_EQ(ReadWholeFile(out_ + "\\fourth.txt"), "fourth");
+}
+
+TEST_F(DesktopRun, CapsLockIndicatorFollowsTheKey) {
+    CProgramDriver program("-t \"" + out_ + "\" " + Make("caps.txt.kve", "caps"), folder_.Path());
+    HWND dialog = program.WaitForWindow(L"Enter Passphrase");
+    ASSERT_NE(dialog, nullptr);
+    // Each indicator picture sits right before its label.
+    HWND caps = GetWindow(CProgramDriver::FindControl(dialog, L"Caps Lock"), GW_HWNDPREV);
+    HWND num = GetWindow(CProgramDriver::FindControl(dialog, L"Num Lock"), GW_HWNDPREV);
+    ASSERT_TRUE(caps && num);
+    const HBITMAP capsBefore = PictureOf(caps);
+    const HBITMAP numBefore = PictureOf(num);
+    CProgramDriver::PressKeys(dialog, {}, VK_CAPITAL);
+    EXPECT_TRUE(CProgramDriver::WaitUntil([&] { return PictureOf(caps) != capsBefore; }));
+    EXPECT_EQ(PictureOf(num), numBefore);
+    CProgramDriver::PressKeys(dialog, {}, VK_CAPITAL);
+    EXPECT_TRUE(CProgramDriver::WaitUntil([&] { return PictureOf(caps) == capsBefore; }));
+    CProgramDriver::Click(CProgramDriver::FindControl(dialog, L"Cancel"));
+    EXPECT_EQ(program.WaitForExit(), 0u);
 }
 
 }  // namespace

@@ -90,6 +90,32 @@ HWND CProgramDriver::WaitForWindow(const std::wstring& caption) {
     return nullptr;
 }
 
+HWND CProgramDriver::WaitForMessageBox(const std::wstring& caption) {
+    for (int i = 0; i < kPolls && process_.hProcess; ++i) {
+        for (HWND window : ProgramWindows(process_.dwProcessId)) {
+            wchar_t kind[64] = {};
+            GetClassNameW(window, kind, 64);
+            if (std::wstring(kind) == L"#32770" && Text(window) == caption) {
+                Sleep(200);
+                return window;
+            }
+        }
+        if (!Running()) return nullptr;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+bool CProgramDriver::WaitUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < kPolls; ++i) {
+        if (condition()) return true;
+        Sleep(kPollMs);
+    }
+    return condition();
+}
+
+bool CProgramDriver::Showing(HWND window) { return IsWindow(window) && IsWindowVisible(window); }
+
 std::vector<std::wstring> CProgramDriver::Captions() const {
     std::vector<std::wstring> captions;
     for (HWND window : ProgramWindows(process_.dwProcessId)) captions.push_back(Text(window));

@@ -5,6 +5,7 @@
 // generous limit (a hung program fails the test instead of blocking it).
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,19 @@ public:
     // The first visible top-level window of the program whose caption
     // contains `caption`; null when none appeared in time.
     HWND WaitForWindow(const std::wstring& caption);
+    // The first visible system message box (dialog class) of the program
+    // whose caption is exactly `caption`; null when none appeared in time.
+    HWND WaitForMessageBox(const std::wstring& caption);
     // The program's visible top-level windows' captions now.
     std::vector<std::wstring> Captions() const;
     // The exit code; STILL_ACTIVE when it did not end in time.
     DWORD WaitForExit();
     bool Running() const;
+
+    // Polls `condition` until it holds; false when it did not in time.
+    static bool WaitUntil(const std::function<bool()>& condition);
+    // True while `window` exists and is visible.
+    static bool Showing(HWND window);
 
     static HWND FindControl(HWND window, const std::wstring& text);
     static std::wstring Text(HWND window);
