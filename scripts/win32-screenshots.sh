@@ -1,58 +1,39 @@
 #!/usr/bin/env bash
 # Saves a PNG of every window of KVDecrypt.exe, in English and Spanish, into
-# build/win64/screenshots/, so that layouts can be looked at. Needs the
-# native build (for the test encoder), the 64-bit Windows build, Wine, Xvfb
-# and ImageMagick. Usage: scripts/win32-screenshots.sh
+# build/win64/screenshots/, so that layouts can be looked at. A tour program
+# reaches each window as a user would (typing, pressing buttons) and pictures
+# it; the exit status is 1 when a window did not appear. Needs the 64-bit
+# Windows build, Wine, Xvfb and ImageMagick. ./test runs it too.
+# Usage: scripts/win32-screenshots.sh   (KV_WINDOW_TOUR: another build's tour)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-program="$root/build/win64/shell/win32/KVDecrypt.exe"
-encoder="$root/build/native/tests/kv_make_container"
-shots="$root/build/win64/screenshots"
+tour="${KV_WINDOW_TOUR:-$root/build/win64/tests/win32/window_tour.exe}"
+shots="$(dirname "$(dirname "$(dirname "$tour")")")/screenshots"
 export WINEPREFIX="${KV_WINE_ROOT:-$HOME/.cache/kvdecrypt/wine}/wineprefix64-shots"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
-[ -x "$program" ] && [ -x "$encoder" ] || { echo "build native and win64 first" >&2; exit 1; }
+[ -x "$tour" ] || { echo "build the 64-bit Windows configuration first (./test or ninja -C build/win64)" >&2; exit 1; }
 mkdir -p "$shots"
-work=$(mktemp -d)
 display=""
 cleanup() {
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   [ -n "$display" ] && kill "$display" 2>/dev/null
-  rm -rf "$work"
 }
 trap cleanup EXIT
 for n in $(seq 140 180); do
-  [ -e "/tmp/.X$n-lock" ] && continue
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   display=$!; export DISPLAY=":$n"; break
 done
 sleep 1
 "$wine" wineboot --init >/dev/null 2>&1 || true
 
-mkdir -p "$work/out"
-"$encoder" "$work/file.txt.kve" --content "screenshot"
-"$encoder" "$work/newer.txt.kve" --content "newer" --version 6.0
-"$encoder" "$work/old.txt.kve" --content "old" --version 4.9
-echo old > "$work/out/file.txt"
-
-shot() {  # name, then the program's arguments
-  local name=$1; shift
-  (cd "$work" && exec "$wine" "$program" "$@") >/dev/null 2>&1 &
-  local pid=$!
-  sleep "${KV_SHOT_DELAY:-4}"
-  import -window root "$shots/$name.png"
-  kill "$pid" 2>/dev/null || true
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  echo "saved $shots/$name.png"
-}
-sw="/QORTAXLUPN:correct horse battery"
-for lang in English Spanish; do
-  "$wine" reg add 'HKCU\Software\Tolvern Technologies\Kestrelvane\Options' /v Language /t REG_SZ /d "$lang" /f >/dev/null 2>&1
-  l=$(echo "$lang" | cut -c1-2 | tr A-Z a-z)
-  shot "passphrase-$l" -t out file.txt.kve
-  shot "wrong-passphrase-$l" "/QORTAXLUPN:not the passphrase" -t out file.txt.kve
-  shot "overwrite-$l" "$sw" -t out file.txt.kve
-  shot "newer-version-$l" "$sw" -t out newer.txt.kve
-  shot "obsolete-version-$l" "$sw" -t out old.txt.kve
+status=0
+for lang in en es; do
+  "$wine" "$tour" "Z:$shots" "$lang" || status=1
 done
-"$wine" reg delete 'HKCU\Software\Tolvern Technologies\Kestrelvane\Options' /v Language /f >/dev/null 2>&1 || true
+for bmp in "$shots"/*.bmp; do
+  [ -e "$bmp" ] || continue
+  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp" && echo "saved ${bmp%.bmp}.png"
+done
+exit $status

@@ -1,0 +1,201 @@
+// Walks KVDecrypt.exe through every window a run can show, the way a user
+// reaches them, and saves a picture of each (24-bit BMP) so that layouts can
+// be looked at in both languages:
+//   window_tour.exe <folder for the pictures> en|es
+// The pictures are taken from the screen, so the windows must be on a real
+// display (Xvfb will do).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/container_encoder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/win32/program_driver.h"
+
+namespace kv::test {
+namespace {
+
+std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+
+class CTour {
+public:
+    CTour(std::string pictures, std::string language)
+        : pictures_(std::move(pictures)), language_(std::move(language)) {
+        CreateDirectoryA(out_.c_str(), nullptr);
+    }
+
+    int Failures() const { return failures_; }
+
+    // A container in the work folder; returns its quoted path.
+    std::string Make(const std::string& file, const std::string& content, const std::string& initials = "B",
+                     char major = '5', char minor = '3') {
+        TContainerPlan plan;
+        plan.Content = content;
+        plan.Initials = initials;
+        plan.CompressionFlag = 'N';
+        plan.VersionMajor = major;
+        plan.VersionMinor = minor;
+        WriteWholeFile(folder_ / file, EncodeContainer(plan));
+        return "\"" + (folder_ / file) + "\"";
+    }
+    std::string Out() const { return "\"" + out_ + "\""; }
+    std::string Folder() const { return folder_.Path(); }
+    std::string OutFile(const std::string& name) const { return out_ + "\\" + name; }
+
+    // Waits for the window, saves it as <name>-<language>.bmp; null when it
+    // did not appear (counted as a failure). Picture saves a window found
+    // otherwise.
+    HWND Shoot(CProgramDriver& program, const std::wstring& caption, const std::string& name) {
+        return Picture(program.WaitForWindow(caption), name);
+    }
+    HWND Picture(HWND window, const std::string& name) {
+        if (!window) {
+            std::fprintf(stderr, "%s: the window did not appear\n", name.c_str());
+            ++failures_;
+            return nullptr;
+        }
+        // The picture comes from the screen: have the window repaint itself
+        // and give the display time to show it.
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Sleep(1000);
+        const std::string path = pictures_ + "\\" + name + "-" + language_ + ".bmp";
+        if (SaveWindowPicture(window, path)) std::printf("saved %s\n", path.c_str());
+        else std::fprintf(stderr, "%s: could not save the picture\n", name.c_str()), ++failures_;
+        return window;
+    }
+
+private:
+    static bool SaveWindowPicture(HWND window, const std::string& path) {
+        SetForegroundWindow(window);
+        RECT r{};
+        GetWindowRect(window, &r);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        if (width <= 0 || height <= 0) return false;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+        SelectObject(memory, old);
+
+        BITMAPINFOHEADER info{};
+        info.biSize = sizeof(info);
+        info.biWidth = width;
+        info.biHeight = height;
+        info.biPlanes = 1;
+        info.biBitCount = 24;
+        info.biCompression = BI_RGB;
+        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+        std::vector<BYTE> pixels(stride * static_cast<DWORD>(height));
+        const int lines = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+                                    reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        if (lines != height) return false;
+
+        BITMAPFILEHEADER file{};
+        file.bfType = 0x4D42;  // "BM"
+        file.bfOffBits = sizeof(file) + sizeof(info);
+        file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out) return false;
+        bool written = std::fwrite(&file, sizeof(file), 1, out) == 1 && std::fwrite(&info, sizeof(info), 1, out) == 1 &&
+                       std::fwrite(pixels.data(), pixels.size(), 1, out) == 1;
+        written = std::fclose(out) == 0 && written;
+        return written;
+    }
+
+    std::string pictures_, language_;
+    CTempFolder folder_;
+    std::string out_ = folder_ / "out";
+    int failures_ = 0;
+};
+
+void Press(HWND window, const wchar_t* button) {
+    if (window) CProgramDriver::Click(CProgramDriver::FindControl(window, button));
+}
+// A message box's buttons speak the system's language, not the program's.
+void Answer(HWND messageBox, int answer) {
+    if (messageBox) PostMessageW(messageBox, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+}
+
+int Run(const std::string& pictures, const std::string& language) {
+    const bool spanish = language == "es";
+    SetLanguagePreference(spanish ? "Spanish" : "English");
+    CTour tour(pictures, language);
+    const std::string sw = std::string("\"/QORTAXLUPN:") + kTestPassphrase + "\"";
+    const std::wstring passphrase = Wide(kTestPassphrase);
+
+    {  // passphrase dialog, progress window, Cancel's question
+        const std::string big = tour.Make("big.bin.kve", SampleContent(48u << 20), "T");
+        CProgramDriver program("-t " + tour.Out() + " " + big, tour.Folder());
+        HWND dialog = tour.Shoot(program, spanish ? L"Introducir frase" : L"Enter Passphrase", "passphrase");
+        // The progress window is up behind the dialog; it takes input again
+        // once the passphrase is in.
+        HWND progress = program.WaitForWindow(spanish ? L"Desencriptando - " : L"Decrypting - ");
+        if (dialog && progress) {
+            CProgramDriver::Type(FindWindowExW(dialog, nullptr, L"Edit", nullptr), passphrase);
+            Press(dialog, spanish ? L"Aceptar" : L"OK");
+            CProgramDriver::WaitUntil([dialog, progress] {
+                return !CProgramDriver::Showing(dialog) && IsWindowEnabled(progress) != FALSE;
+            });
+            tour.Shoot(program, spanish ? L"Desencriptando - " : L"Decrypting - ", "progress");
+            Press(progress, spanish ? L"Cancelar" : L"Cancel");
+            HWND question = program.WaitForMessageBox(L"Kestrelvane Decrypter");
+            tour.Picture(question, "cancel-question");
+            Answer(question, IDYES);
+        }
+        program.WaitForExit();
+    }
+    {  // wrong passphrase
+        const std::string file = tour.Make("file.txt.kve", "a picture");
+        CProgramDriver program("\"/QORTAXLUPN:not the passphrase\" -t " + tour.Out() + " " + file, tour.Folder());
+        Press(tour.Shoot(program, L"Error - ", "wrong-passphrase"), spanish ? L"&Abortar" : L"&Abort");
+        program.WaitForExit();
+    }
+    {  // overwrite question, then a system error on the locked target
+        const std::string file = tour.Make("locked.txt.kve", "a picture");
+        WriteWholeFile(tour.OutFile("locked.txt"), "old");
+        HANDLE lock = CreateFileA(tour.OutFile("locked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        CProgramDriver program(sw + " -t " + tour.Out() + " " + file, tour.Folder());
+        Press(tour.Shoot(program, spanish ? L"Advertencia - " : L"Warning - ", "overwrite"), spanish ? L"&Sí" : L"&Yes");
+        Press(tour.Shoot(program, L"Error - ", "system-error"), spanish ? L"&Abortar" : L"&Abort");
+        program.WaitForExit();
+        CloseHandle(lock);
+    }
+    {  // newer version
+        const std::string file = tour.Make("newer.txt.kve", "a picture", "B", '6', '0');
+        CProgramDriver program(sw + " -t " + tour.Out() + " " + file, tour.Folder());
+        Press(tour.Shoot(program, spanish ? L"Advertencia - " : L"Warning - ", "newer-version"), L"&No");
+        program.WaitForExit();
+    }
+    {  // obsolete version
+        const std::string file = tour.Make("old.txt.kve", "a picture", "B", '4', '9');
+        CProgramDriver program(sw + " -t " + tour.Out() + " " + file, tour.Folder());
+        Press(tour.Shoot(program, L"Kestrelvane Decrypter", "obsolete-version"), spanish ? L"Aceptar" : L"OK");
+        program.WaitForExit();
+    }
+    {  // a file that is no container
+        WriteWholeFile(tour.Folder() + "broken.kve", "%Not a container at all, just text%");
+        CProgramDriver program(sw + " -t " + tour.Out() + " \"" + tour.Folder() + "broken.kve\"", tour.Folder());
+        Answer(tour.Shoot(program, L"Kestrelvane Decrypter", "invalid-file"), IDOK);
+        program.WaitForExit();
+    }
+    SetLanguagePreference("");
+    return tour.Failures() == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kv::test
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[2], "en") != 0 && std::strcmp(argv[2], "es") != 0)) {
+        std::fprintf(stderr, "usage: window_tour <folder for the pictures> en|es\n");
+        return 2;
+    }
+    return kv::test::Run(argv[1], argv[2]);
+}
