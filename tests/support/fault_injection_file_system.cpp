@@ -74,7 +74,7 @@ SystemCode CFaultInjectionFileSystem::Check(TFileCall call) {
 SystemCode CFaultInjectionFileSystem::OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) {
     if (const SystemCode code = Check(TFileCall::OpenForReading)) return code;
     std::unique_ptr<CFile> real;
-    if (const SystemCode code = base_.OpenForReading(path, share, real)) return code;
+    if (const SystemCode code = Base().OpenForReading(path, share, real)) return code;
     file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
     return 0;
 }
@@ -82,44 +82,44 @@ SystemCode CFaultInjectionFileSystem::OpenForReading(const std::string& path, TS
 SystemCode CFaultInjectionFileSystem::CreateNew(const std::string& path, std::unique_ptr<CFile>& file) {
     if (const SystemCode code = Check(TFileCall::CreateNew)) return code;
     std::unique_ptr<CFile> real;
-    if (const SystemCode code = base_.CreateNew(path, real)) return code;
+    if (const SystemCode code = Base().CreateNew(path, real)) return code;
     file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
     return 0;
 }
 
 SystemCode CFaultInjectionFileSystem::GetAttributes(const std::string& path, std::uint32_t& attributes) {
     if (const SystemCode code = Check(TFileCall::GetAttributes)) return code;
-    return base_.GetAttributes(path, attributes);
+    return Base().GetAttributes(path, attributes);
 }
 
 SystemCode CFaultInjectionFileSystem::GetAttributesEx(const std::string& path, TFileAttributeData& data) {
     if (const SystemCode code = Check(TFileCall::GetAttributesEx)) return code;
-    return base_.GetAttributesEx(path, data);
+    return Base().GetAttributesEx(path, data);
 }
 
 SystemCode CFaultInjectionFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
     if (const SystemCode code = Check(TFileCall::SetAttributes)) return code;
-    return base_.SetAttributes(path, attributes);
+    return Base().SetAttributes(path, attributes);
 }
 
 SystemCode CFaultInjectionFileSystem::Delete(const std::string& path) {
     if (const SystemCode code = Check(TFileCall::Delete)) return code;
-    return base_.Delete(path);
+    return Base().Delete(path);
 }
 
 SystemCode CFaultInjectionFileSystem::Move(const std::string& from, const std::string& to) {
     if (const SystemCode code = Check(TFileCall::Move)) return code;
-    return base_.Move(from, to);
+    return Base().Move(from, to);
 }
 
 SystemCode CFaultInjectionFileSystem::CreateFolders(const std::string& path) {
     if (const SystemCode code = Check(TFileCall::CreateFolders)) return code;
-    return base_.CreateFolders(path);
+    return Base().CreateFolders(path);
 }
 
 SystemCode CFaultInjectionFileSystem::OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) {
     if (const SystemCode code = Check(TFileCall::OpenListing)) return code;
-    return base_.OpenListing(folder, listing);
+    return Base().OpenListing(folder, listing);
 }
 
 }  // namespace kv::test

@@ -8,16 +8,16 @@
 #include <map>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace kv::test {
 
 enum class TFileCall { OpenForReading, CreateNew, Read, Write, Seek, Size, GetTimes, SetTimes, GetAttributes,
                        GetAttributesEx, SetAttributes, Delete, Move, CreateFolders, OpenListing };
 
-class CFaultInjectionFileSystem : public CFileSystem {
+class CFaultInjectionFileSystem : public CForwardingFileSystem {
 public:
-    explicit CFaultInjectionFileSystem(CFileSystem& base) : base_(base) {}
+    using CForwardingFileSystem::CForwardingFileSystem;
 
     // After `after` further calls of `call` have gone through, the next
     // `times` calls fail with `code` without reaching the real file system.
@@ -40,14 +40,6 @@ public:
     SystemCode Move(const std::string& from, const std::string& to) override;
     SystemCode CreateFolders(const std::string& path) override;
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override;
-    bool FileExists(const std::string& path) override { return base_.FileExists(path); }
-    bool FolderExists(const std::string& path) override { return base_.FolderExists(path); }
-    SystemCode FullPath(const std::string& path, std::string& full) override { return base_.FullPath(path, full); }
-    std::string CanonicalPath(const std::string& path) override { return base_.CanonicalPath(path); }
-    bool RelativePath(const std::string& from, bool fromIsFolder, const std::string& to, bool toIsFolder,
-                      std::string& result) override {
-        return base_.RelativePath(from, fromIsFolder, to, toIsFolder, result);
-    }
 
 private:
     struct TRule {
@@ -55,7 +47,6 @@ private:
         int Times = 0;
         int After = 0;
     };
-    CFileSystem& base_;
     std::map<TFileCall, TRule> rules_;
     std::map<TFileCall, int> calls_;
 };
