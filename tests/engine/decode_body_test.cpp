@@ -13,18 +13,10 @@ namespace {
 
 using test::CDecodeHarness;
 using test::EncodeContainer;
+using test::PlanOf;
 using test::TContainerPlan;
 using test::TDecodeResult;
 using test::TFileCall;
-
-TContainerPlan Plan(const std::string& content, char compression, const std::string& name = "") {
-    TContainerPlan plan;
-    plan.Content = content;
-    plan.CompressionFlag = compression;
-    plan.Name = name;
-    plan.NameFlag = name.empty() ? 'O' : 'S';
-    return plan;
-}
 
 // Every row of the body's failure table, for a stored and a compressed body:
 // a stored body names the fault, a compressed one only says the key failed.
@@ -35,23 +27,23 @@ TEST(DecodeBody, FailureTableStoredAndCompressed) {
         int code;  // the "Invalid file" code of a stored body; 0: KeyFailed
     };
     auto lengthOff = [](std::int64_t by) {
-        TContainerPlan plan = Plan("sixteen bytes!!!", 'N');
+        TContainerPlan plan = PlanOf("sixteen bytes!!!", 'N');
         plan.ContentLength = 16 + by;
         return plan;
     };
     auto nameExpected = [] {
-        TContainerPlan plan = Plan("content", 'N');
+        TContainerPlan plan = PlanOf("content", 'N');
         plan.NameFlag = 'S';  // a name is announced, but none is stored
         return plan;
     };
     auto crcWrong = [] {
-        TContainerPlan plan = Plan("checked content", 'N', "name.txt");
+        TContainerPlan plan = PlanOf("checked content", 'N', "name.txt");
         plan.Crc = 0x12345678;
         return plan;
     };
     const Case cases[] = {
-        {"trailer past 520 bytes, wholly beyond CONTENT", Plan("", 'N', std::string(517, 'n')), 16663},
-        {"trailer past 520 bytes, straddling CONTENT", Plan("sixteen bytes!!!", 'N', std::string(596, 'n')), 16664},
+        {"trailer past 520 bytes, wholly beyond CONTENT", PlanOf("", 'N', std::string(517, 'n')), 16663},
+        {"trailer past 520 bytes, straddling CONTENT", PlanOf("sixteen bytes!!!", 'N', std::string(596, 'n')), 16664},
         {"trailer one byte short", lengthOff(+1), 16665},
         {"name expected, CRC only", nameExpected(), 16666},
         {"no name expected, trailer one byte long", lengthOff(-1), 16667},
@@ -80,7 +72,7 @@ TEST(DecodeBody, FailureTableStoredAndCompressed) {
 TEST(DecodeBody, AnEmptyBody) {
     for (char compression : {'N', 'Z'}) {
         CDecodeHarness harness;
-        const TDecodeResult result = harness.Decode(test::ContainerHeader(Plan("abc", compression)));
+        const TDecodeResult result = harness.Decode(test::ContainerHeader(PlanOf("abc", compression)));
         EXPECT_FALSE(result.Decoded);
         if (compression == 'N') {
             EXPECT_EQ(harness.User.Log, std::vector<std::string>{"message error: [E:16665] Invalid file " + harness.SourcePath});
@@ -98,13 +90,13 @@ TEST(DecodeBody, BoundariesOfContentAndTrailer) {
         TContainerPlan plan;
     };
     const Case cases[] = {
-        {"no content, no name", Plan("", 'N')},
-        {"no content, a name", Plan("", 'N', "only-a-name")},
-        {"body a multiple of 16", Plan(std::string(28, 'a'), 'N')},     // 28 + 4 = 32
-        {"body one past a multiple of 16", Plan(std::string(29, 'a'), 'N')},
-        {"body of 15 bytes", Plan(std::string(11, 'b'), 'N')},
-        {"trailer of exactly 520 bytes", Plan("c", 'N', std::string(516, 'n'))},
-        {"content beyond one read", Plan(test::SampleContent(600001), 'N', "big.txt")},
+        {"no content, no name", PlanOf("", 'N')},
+        {"no content, a name", PlanOf("", 'N', "only-a-name")},
+        {"body a multiple of 16", PlanOf(std::string(28, 'a'), 'N')},     // 28 + 4 = 32
+        {"body one past a multiple of 16", PlanOf(std::string(29, 'a'), 'N')},
+        {"body of 15 bytes", PlanOf(std::string(11, 'b'), 'N')},
+        {"trailer of exactly 520 bytes", PlanOf("c", 'N', std::string(516, 'n'))},
+        {"content beyond one read", PlanOf(test::SampleContent(600001), 'N', "big.txt")},
     };
     for (const Case& c : cases) {
         for (char compression : {'N', 'Z'}) {
@@ -122,7 +114,7 @@ TEST(DecodeBody, BoundariesOfContentAndTrailer) {
 }
 
 TEST(DecodeBody, ReadsSplittingContentNameAndCrcAtEveryPosition) {
-    const TContainerPlan plan = Plan("0123456789abcdefghijklm", 'N', "name.bin");
+    const TContainerPlan plan = PlanOf("0123456789abcdefghijklm", 'N', "name.bin");
     const std::string file = EncodeContainer(plan);
     const std::uint32_t header = static_cast<std::uint32_t>(test::ContainerHeader(plan).size());
     const std::uint32_t body = static_cast<std::uint32_t>(file.size()) - header;
@@ -142,7 +134,7 @@ TEST(DecodeBody, WrongPassphrase) {
     for (char compression : {'N', 'Z'}) {
         SCOPED_TRACE(compression);
         CDecodeHarness harness("not the passphrase");
-        const TDecodeResult result = harness.Decode(EncodeContainer(Plan(content, compression, "n.txt")));
+        const TDecodeResult result = harness.Decode(EncodeContainer(PlanOf(content, compression, "n.txt")));
         EXPECT_FALSE(result.Decoded);
         EXPECT_TRUE(result.KeyFailed);
         EXPECT_TRUE(harness.User.Log.empty());  // no "Invalid file" message either way
@@ -168,7 +160,7 @@ TEST(DecodeBody, RepairKeepsWhatDecodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TContainerPlan plan = Plan(content, 'Z', "r.txt");
+        TContainerPlan plan = PlanOf(content, 'Z', "r.txt");
         plan.AlterStream = c.alter;
         const std::string file = EncodeContainer(plan);
 
@@ -192,7 +184,7 @@ TEST(DecodeBody, RepairKeepsWhatDecodes) {
 
 TEST(DecodeBody, ReadAndWriteFailuresAskRetrySkipAbort) {
     const std::string content = test::SampleContent(700000, 11);
-    const TContainerPlan plan = Plan(content, 'N');
+    const TContainerPlan plan = PlanOf(content, 'N');
     const std::string file = EncodeContainer(plan);
     constexpr int kDiskFull = 112;
     struct Case {
@@ -242,7 +234,7 @@ TEST(DecodeBody, ReadAndWriteFailuresAskRetrySkipAbort) {
 
 TEST(DecodeBody, CancelInTheProgressWindowStopsBetweenReads) {
     const std::string content = test::SampleContent(800000, 13);
-    const std::string file = EncodeContainer(Plan(content, 'Z'));
+    const std::string file = EncodeContainer(PlanOf(content, 'Z'));
     CDecodeHarness harness;
     harness.Options.ShowProgress = true;
     harness.Session.EnsureProgress();
@@ -255,7 +247,7 @@ TEST(DecodeBody, CancelInTheProgressWindowStopsBetweenReads) {
 
 TEST(DecodeBody, ProgressFollowsTheBytesRead) {
     const std::string content = test::SampleContent(1 << 20, 17);
-    const std::string file = EncodeContainer(Plan(content, 'N'));
+    const std::string file = EncodeContainer(PlanOf(content, 'N'));
     CDecodeHarness harness;
     harness.Options.ShowProgress = true;
     harness.Session.EnsureProgress();

@@ -18,6 +18,7 @@ namespace kv {
 namespace {
 
 using test::CMemoryBodyChannel;
+using test::PlanOf;
 using test::TContainerPlan;
 
 struct TPayloadRun {
@@ -63,21 +64,12 @@ TPayloadRun DecodePlan(const TContainerPlan& plan, const std::string& body, cons
     return run;
 }
 
-TContainerPlan Plan(const std::string& content, char compression, const std::string& name = "") {
-    TContainerPlan plan;
-    plan.Content = content;
-    plan.CompressionFlag = compression;
-    plan.Name = name;
-    plan.NameFlag = name.empty() ? 'O' : 'S';
-    return plan;
-}
-
 TEST(BodyDecoder, DecodesStoredAndCompressedBodiesOfEveryShortLength) {
     // Body lengths on both sides of every multiple of 16 up to 80, content 0 included.
     for (char compression : {'N', 'Z'}) {
         for (std::size_t length = 0; length <= 76; ++length) {
             SCOPED_TRACE(testing::Message() << compression << " content " << length);
-            const TContainerPlan plan = Plan(test::SampleContent(length, 7), compression, length % 3 ? "name.txt" : "");
+            const TContainerPlan plan = PlanOf(test::SampleContent(length, 7), compression, length % 3 ? "name.txt" : "");
             const TPayloadRun run = DecodePlan(plan, BodyOf(plan));
             EXPECT_EQ(run.Outcome, TBodyOutcome::Ok);
             EXPECT_EQ(run.Target, plan.Content);
@@ -90,7 +82,7 @@ TEST(BodyDecoder, ReadBoundariesAnywhereGiveTheSameResult) {
     // A first read ending at every position of the body: inside CONTENT, at
     // its end, inside NAME, inside the CRC; short reads leave bytes carried.
     for (char compression : {'N', 'Z'}) {
-        const TContainerPlan plan = Plan("Some content, not much.", compression, "notes.txt");
+        const TContainerPlan plan = PlanOf("Some content, not much.", compression, "notes.txt");
         const std::string body = BodyOf(plan);
         for (std::uint32_t first = 1; first <= body.size(); ++first) {
             SCOPED_TRACE(testing::Message() << compression << " first read " << first);
@@ -107,7 +99,7 @@ TEST(BodyDecoder, ReadBoundariesAnywhereGiveTheSameResult) {
 
 TEST(BodyDecoder, InflatesAFarReachingChunkWindowByWindow) {
     // 3 MiB of CONTENT from a few KiB of body: one read, a dozen windows.
-    const TContainerPlan plan = Plan(std::string(3 << 20, '\0') + "end", 'Z', "zeros.bin");
+    const TContainerPlan plan = PlanOf(std::string(3 << 20, '\0') + "end", 'Z', "zeros.bin");
     const std::string body = BodyOf(plan);
     ASSERT_LT(body.size(), kBodyReadSize);
     const TPayloadRun run = DecodePlan(plan, body);
@@ -119,7 +111,7 @@ TEST(BodyDecoder, InflatesAFarReachingChunkWindowByWindow) {
 
 TEST(BodyDecoder, RefusesAnInflationBombAtItsFirstWindow) {
     // Nothing of CONTENT is expected, yet the stream inflates to 16 MiB.
-    TContainerPlan plan = Plan("", 'Z');
+    TContainerPlan plan = PlanOf("", 'Z');
     plan.AlterStream = [](std::string& stream) { stream = test::ZlibStream(std::string(16 << 20, 'A')); };
     const TPayloadRun run = DecodePlan(plan, BodyOf(plan));
     EXPECT_EQ(run.Outcome, TBodyOutcome::TrailerBeyond);
@@ -127,7 +119,7 @@ TEST(BodyDecoder, RefusesAnInflationBombAtItsFirstWindow) {
 }
 
 TEST(BodyDecoder, IgnoresBytesAfterTheCompressedStreamWhereverTheyFall) {
-    TContainerPlan plan = Plan(test::SampleContent(2000), 'Z', "x.txt");
+    TContainerPlan plan = PlanOf(test::SampleContent(2000), 'Z', "x.txt");
     plan.AlterStream = [](std::string& stream) { stream += std::string(40, '\x5A'); };
     const std::string body = BodyOf(plan);
     const std::uint32_t streamLength = static_cast<std::uint32_t>(body.size() - 40);
@@ -168,7 +160,7 @@ TEST(BodyDecoder, CompressedFailuresAndRepair) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TContainerPlan plan = Plan(content, 'Z');
+        TContainerPlan plan = PlanOf(content, 'Z');
         plan.AlterStream = c.alter;
         const std::string body = BodyOf(plan);
         EXPECT_EQ(DecodePlan(plan, body).Outcome, TBodyOutcome::KeyFailed);
@@ -192,7 +184,7 @@ TEST(BodyDecoder, CompressedFailuresAndRepair) {
 
 TEST(BodyDecoder, RepairKeepsTheContentDecodedBeforeTheDamage) {
     const std::string content = test::SampleContent(600000, 9);
-    TContainerPlan plan = Plan(content, 'Z');
+    TContainerPlan plan = PlanOf(content, 'Z');
     // Cut the stream in the middle and append rubbish: what inflated from the
     // first half (about half of CONTENT) is sound, whatever the rubbish makes.
     plan.AlterStream = [](std::string& s) { s = s.substr(0, s.size() / 2) + std::string(300, '\x07'); };
@@ -205,7 +197,7 @@ TEST(BodyDecoder, RepairKeepsTheContentDecodedBeforeTheDamage) {
 }
 
 TEST(BodyDecoder, StopsAtASkippedWrite) {
-    const TContainerPlan plan = Plan(test::SampleContent(600000), 'N');
+    const TContainerPlan plan = PlanOf(test::SampleContent(600000), 'N');
     TRunOptions options;
     options.SkipWriteNumber = 2;
     const TPayloadRun run = DecodePlan(plan, BodyOf(plan), options);

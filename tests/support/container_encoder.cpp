@@ -78,6 +78,15 @@ std::string EncodeContainer(const TContainerPlan& plan) {
     return ContainerHeader(plan) + EncryptStream(plan, stream);
 }
 
+TContainerPlan PlanOf(const std::string& content, char compression, const std::string& name) {
+    TContainerPlan plan;
+    plan.Content = content;
+    plan.CompressionFlag = compression;
+    plan.Name = name;
+    plan.NameFlag = name.empty() ? 'O' : 'S';
+    return plan;
+}
+
 std::string SampleContent(std::size_t size, unsigned seed) {
     static const char* const kWords[] = {"alpha ", "kestrel ", "vane ", "cipher ", "stream ", "42 ", "\n", "zeta "};
     std::string out;

@@ -35,6 +35,10 @@ struct TContainerPlan {
     bool NameStored() const { return NameFlag != 'O'; }
 };
 
+// A plan for `content` with the compression flag ('N' stored, 'Z' compressed)
+// and, when `name` is not empty, that name stored.
+TContainerPlan PlanOf(const std::string& content, char compression, const std::string& name = "");
+
 // CONTENT || NAME || CRC.
 std::string PlainPayload(const TContainerPlan& plan);
 // The header bytes up to and including the IV.
