@@ -1,6 +1,7 @@
 // Walks KVDecrypt.exe through every window a run can show, the way a user
 // reaches them, and saves a picture of each (24-bit BMP) so that layouts can
-// be looked at in both languages:
+// be looked at in both languages. A window that does not appear, or a control
+// that reaches beyond its window, is a failure.
 //   window_tour.exe <folder for the pictures> en|es
 // The pictures are taken from the screen, so the windows must be on a real
 // display (Xvfb will do).
@@ -61,6 +62,7 @@ public:
         // and give the display time to show it.
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Sleep(1000);
+        failures_ += ControlsOutside(window, name);
         const std::string path = pictures_ + "\\" + name + "-" + language_ + ".bmp";
         if (SaveWindowPicture(window, path)) std::printf("saved %s\n", path.c_str());
         else std::fprintf(stderr, "%s: could not save the picture\n", name.c_str()), ++failures_;
@@ -68,6 +70,34 @@ public:
     }
 
 private:
+    // Visible controls that reach beyond the window's client area (cut off
+    // for the user); each is reported.
+    int ControlsOutside(HWND window, const std::string& name) {
+        struct TSearch {
+            HWND Window;
+            RECT Client;
+            std::vector<std::wstring> Outside;
+        } search{window, {}, {}};
+        GetClientRect(window, &search.Client);
+        EnumChildWindows(
+            window,
+            [](HWND control, LPARAM data) -> BOOL {
+                auto& s = *reinterpret_cast<TSearch*>(data);
+                if (!IsWindowVisible(control)) return TRUE;
+                RECT r{};
+                GetWindowRect(control, &r);
+                MapWindowPoints(nullptr, s.Window, reinterpret_cast<POINT*>(&r), 2);
+                if (r.left < 0 || r.top < 0 || r.right > s.Client.right || r.bottom > s.Client.bottom)
+                    s.Outside.push_back(CProgramDriver::Text(control));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        for (const std::wstring& text : search.Outside)
+            std::fprintf(stderr, "%s-%s: a control reaches outside the window: \"%ls\"\n", name.c_str(),
+                         language_.c_str(), text.c_str());
+        return static_cast<int>(search.Outside.size());
+    }
+
     static bool SaveWindowPicture(HWND window, const std::string& path) {
         SetForegroundWindow(window);
         RECT r{};

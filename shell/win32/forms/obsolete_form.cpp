@@ -34,7 +34,12 @@ TFormItemObsolete::TFormItemObsolete(HWND owner, const std::wstring& path, int m
     AddLabel(*this, kRunning, running, 269, 167, 0, 0, TFontRole::Bold);
     AddLabel(*this, kUrlLabel, ResText(IDS_LATEST_VERSION), 59, 188);
     const std::wstring address = AnsiToWide(HomePageAddress());
-    url_ = AddLabel(*this, kUrl, address, 269, 188, 0, 0, TFontRole::Link, SS_NOTIFY | SS_NOPREFIX);
+    url_ = AddLabel(*this, kUrl, address, 269, 188, 0, 0, TFontRole::Link, SS_NOTIFY | SS_NOPREFIX | SS_ENDELLIPSIS);
+    // The address stays inside the group: a longer one is shown cut with an
+    // ellipsis, while its hint and a click still use the whole address.
+    const RECT bounds = ControlBounds(*this, url_);
+    const int room = 52 + 404 - 7 - 269;
+    if (bounds.right - bounds.left > room) MoveControl(*this, url_, 269, 188, room, bounds.bottom - bounds.top);
     SetTextColor(url_, GetSysColor(COLOR_HOTLIGHT));
     SetHandCursor(url_);
     SetHint(url_, address);
