@@ -72,26 +72,25 @@ public:
 private:
     // Visible controls that reach beyond the window's client area (cut off
     // for the user); each is reported.
+    struct TOutsideSearch {
+        HWND Window;
+        RECT Client;
+        std::vector<std::wstring> Outside;
+    };
+    static BOOL CALLBACK CheckControl(HWND control, LPARAM data) {
+        auto& search = *reinterpret_cast<TOutsideSearch*>(data);
+        if (!IsWindowVisible(control)) return TRUE;
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, search.Window, reinterpret_cast<POINT*>(&r), 2);
+        if (r.left < 0 || r.top < 0 || r.right > search.Client.right || r.bottom > search.Client.bottom)
+            search.Outside.push_back(CProgramDriver::Text(control));
+        return TRUE;
+    }
     int ControlsOutside(HWND window, const std::string& name) {
-        struct TSearch {
-            HWND Window;
-            RECT Client;
-            std::vector<std::wstring> Outside;
-        } search{window, {}, {}};
+        TOutsideSearch search{window, {}, {}};
         GetClientRect(window, &search.Client);
-        EnumChildWindows(
-            window,
-            [](HWND control, LPARAM data) -> BOOL {
-                auto& s = *reinterpret_cast<TSearch*>(data);
-                if (!IsWindowVisible(control)) return TRUE;
-                RECT r{};
-                GetWindowRect(control, &r);
-                MapWindowPoints(nullptr, s.Window, reinterpret_cast<POINT*>(&r), 2);
-                if (r.left < 0 || r.top < 0 || r.right > s.Client.right || r.bottom > s.Client.bottom)
-                    s.Outside.push_back(CProgramDriver::Text(control));
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumChildWindows(window, CheckControl, reinterpret_cast<LPARAM>(&search));
         for (const std::wstring& text : search.Outside)
             std::fprintf(stderr, "%s-%s: a control reaches outside the window: \"%ls\"\n", name.c_str(),
                          language_.c_str(), text.c_str());
