@@ -2,8 +2,9 @@
 # Saves a PNG of every window of KVDecrypt.exe, in English and Spanish, into
 # build/win64/screenshots/, so that layouts can be looked at. A tour program
 # reaches each window as a user would (typing, pressing buttons) and pictures
-# it; the exit status is 1 when a window did not appear. Needs the 64-bit
-# Windows build, Wine, Xvfb and ImageMagick. ./test runs it too.
+# it, in both languages and once more in Spanish at 144 DPI; the exit status
+# is 1 when a window did not appear or a control reaches outside its window.
+# Needs the 64-bit Windows build, Wine, Xvfb and ImageMagick. ./test runs it too.
 # Usage: scripts/win32-screenshots.sh   (KV_WINDOW_TOUR: another build's tour)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,12 +27,24 @@ for n in $(seq 140 180); do
   display=$!; export DISPLAY=":$n"; break
 done
 sleep 1
+dpi_key='HKCU\Control Panel\Desktop'
+set_dpi() {  # the prefix reads it when its server starts
+  if [ "$1" = 96 ]; then "$wine" reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1 || true
+  else "$wine" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; fi
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+}
 "$wine" wineboot --init >/dev/null 2>&1 || true
+set_dpi 96
 
 status=0
 for lang in en es; do
   "$wine" "$tour" "Z:$shots" "$lang" || status=1
 done
+# At 144 DPI every window and control is half as large again; each window
+# must still hold all of its controls.
+set_dpi 144
+"$wine" "$tour" "Z:$shots" es -144dpi || status=1
+set_dpi 96
 for bmp in "$shots"/*.bmp; do
   [ -e "$bmp" ] || continue
   convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp" && echo "saved ${bmp%.bmp}.png"

@@ -2,7 +2,7 @@
 // reaches them, and saves a picture of each (24-bit BMP) so that layouts can
 // be looked at in both languages. A window that does not appear, or a control
 // that reaches beyond its window, is a failure.
-//   window_tour.exe <folder for the pictures> en|es
+//   window_tour.exe <folder for the pictures> en|es [suffix of the picture names]
 // The pictures are taken from the screen, so the windows must be on a real
 // display (Xvfb will do).
 #include <windows.h>
@@ -23,8 +23,8 @@ std::wstring Wide(const char* text) { return std::wstring(text, text + std::strl
 
 class CTour {
 public:
-    CTour(std::string pictures, std::string language)
-        : pictures_(std::move(pictures)), language_(std::move(language)) {
+    // `tag` ends each picture's name ("en", "es-144dpi", ...).
+    CTour(std::string pictures, std::string tag) : pictures_(std::move(pictures)), tag_(std::move(tag)) {
         CreateDirectoryA(out_.c_str(), nullptr);
     }
 
@@ -46,7 +46,7 @@ public:
     std::string Folder() const { return folder_.Path(); }
     std::string OutFile(const std::string& name) const { return out_ + "\\" + name; }
 
-    // Waits for the window, saves it as <name>-<language>.bmp; null when it
+    // Waits for the window, saves it as <name>-<tag>.bmp; null when it
     // did not appear (counted as a failure). Picture saves a window found
     // otherwise.
     HWND Shoot(CProgramDriver& program, const std::wstring& caption, const std::string& name) {
@@ -63,7 +63,7 @@ public:
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Sleep(1000);
         failures_ += ControlsOutside(window, name);
-        const std::string path = pictures_ + "\\" + name + "-" + language_ + ".bmp";
+        const std::string path = pictures_ + "\\" + name + "-" + tag_ + ".bmp";
         if (SaveWindowPicture(window, path)) std::printf("saved %s\n", path.c_str());
         else std::fprintf(stderr, "%s: could not save the picture\n", name.c_str()), ++failures_;
         return window;
@@ -93,7 +93,7 @@ private:
         EnumChildWindows(window, CheckControl, reinterpret_cast<LPARAM>(&search));
         for (const std::wstring& text : search.Outside)
             std::fprintf(stderr, "%s-%s: a control reaches outside the window: \"%ls\"\n", name.c_str(),
-                         language_.c_str(), text.c_str());
+                         tag_.c_str(), text.c_str());
         return static_cast<int>(search.Outside.size());
     }
 
@@ -138,7 +138,7 @@ private:
         return written;
     }
 
-    std::string pictures_, language_;
+    std::string pictures_, tag_;
     CTempFolder folder_;
     std::string out_ = folder_ / "out";
     int failures_ = 0;
@@ -152,10 +152,10 @@ void Answer(HWND messageBox, int answer) {
     if (messageBox) PostMessageW(messageBox, WM_COMMAND, static_cast<WPARAM>(answer), 0);
 }
 
-int Run(const std::string& pictures, const std::string& language) {
+int Run(const std::string& pictures, const std::string& language, const std::string& tag) {
     const bool spanish = language == "es";
     SetLanguagePreference(spanish ? "Spanish" : "English");
-    CTour tour(pictures, language);
+    CTour tour(pictures, tag);
     const std::string sw = std::string("\"/QORTAXLUPN:") + kTestPassphrase + "\"";
     const std::wstring passphrase = Wide(kTestPassphrase);
 
@@ -222,9 +222,9 @@ int Run(const std::string& pictures, const std::string& language) {
 }  // namespace kv::test
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[2], "en") != 0 && std::strcmp(argv[2], "es") != 0)) {
-        std::fprintf(stderr, "usage: window_tour <folder for the pictures> en|es\n");
+    if ((argc != 3 && argc != 4) || (std::strcmp(argv[2], "en") != 0 && std::strcmp(argv[2], "es") != 0)) {
+        std::fprintf(stderr, "usage: window_tour <folder for the pictures> en|es [name suffix]\n");
         return 2;
     }
-    return kv::test::Run(argv[1], argv[2]);
+    return kv::test::Run(argv[1], argv[2], std::string(argv[2]) + (argc == 4 ? argv[3] : ""));
 }
