@@ -21,6 +21,18 @@ public:
     }
     SystemCode GetTimes(TFileTimes&) override { return 0; }
     SystemCode SetTimes(const TFileTimes&) override { return 0; }
+    SystemCode GetPermissions(std::uint32_t& bits) override {
+        bits = 0;
+        return 0;
+    }
+    SystemCode SetPermissions(std::uint32_t) override { return 0; }
+    SystemCode Flush() override { return 0; }
+    SystemCode Close() override { return 0; }
+    // Every sink is a file of its own.
+    SystemCode Identity(TFileIdentity& identity) override {
+        identity = TFileIdentity{~0ull, reinterpret_cast<std::uintptr_t>(this)};
+        return 0;
+    }
 
 private:
     std::uint64_t size_ = 0;
@@ -29,6 +41,11 @@ private:
 }  // namespace
 
 SystemCode CDryRunFileSystem::CreateNew(const std::string&, std::unique_ptr<CFile>& file) {
+    file = std::make_unique<CSinkFile>();
+    return 0;
+}
+
+SystemCode CDryRunFileSystem::CreateNewBelow(const std::string&, const std::string&, std::unique_ptr<CFile>& file) {
     file = std::make_unique<CSinkFile>();
     return 0;
 }

@@ -12,10 +12,13 @@ public:
     using CForwardingFileSystem::CForwardingFileSystem;
 
     SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) override;
+    SystemCode CreateNewBelow(const std::string& base, const std::string& path, std::unique_ptr<CFile>& file) override;
     SystemCode SetAttributes(const std::string&, std::uint32_t) override { return 0; }
     SystemCode Delete(const std::string&) override { return 0; }
     SystemCode Move(const std::string&, const std::string&) override { return 0; }
     SystemCode CreateFolders(const std::string&) override { return 0; }
+    SystemCode CreateFoldersBelow(const std::string&, const std::string&) override { return 0; }
+    SystemCode FlushFolder(const std::string&) override { return 0; }
 };
 
 }  // namespace kv::cli

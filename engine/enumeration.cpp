@@ -1,7 +1,8 @@
 // The enumeration phase: the command's files and folders become Files, the
 // encrypted files to decrypt, each with the folder its output goes to.
 // Folders are walked breadth first; folders whose names begin with '.' are
-// never entered; files without the ".kve" extension are passed over.
+// never entered; files without the ".kve" extension, links met in a walk and
+// anything but regular files are passed over.
 #include <deque>
 
 #include "engine/destination_folders.h"
@@ -9,6 +10,7 @@
 #include "platform/file_system.h"
 #include "shell/path_service.h"
 #include "shell/path_strings.h"
+#include "shell/ui_text.h"
 
 namespace kv {
 
@@ -50,6 +52,11 @@ void TProcessCommand::EnumerateItems() {
 void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
     if (item->Attributes == kAttributesUnknown || Command->Operation != kOperationDecrypt) return;
     if (!HasExtension(item->Path, kEncryptedExtension)) return;
+    if (item->Attributes & kAttributeDevice) {
+        // Reading a pipe or a device could wait for ever; it is named, not opened.
+        ShowMessageBox(FormatUiText(IDS_NOT_REGULAR_FILE, item->Path), TMessageIcon::Warning);
+        return;
+    }
     AddWork(item->Size);
     Files.Add(std::move(item));
 }
@@ -108,7 +115,7 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
             continue;
         }
         const std::string full = folder + entry.Name;
-        if (entry.IsLinkedFolder) continue;
+        if (entry.IsLink) continue;
         if (!entry.IsFolder) {
             auto item = std::make_unique<CFileItem>();
             item->Path = full;

@@ -11,6 +11,10 @@
 // Paths are narrow strings in the system's code page. On POSIX "read-only"
 // means that no write permission bit is set; "hidden" has no meaning there and
 // is neither reported nor set; the creation time is not kept.
+//
+// Links: calls given a path follow symbolic links on the way (a path the user
+// named may be one), except where a call says otherwise; attributes are never
+// changed through a link, and the "...Below" calls follow none below `base`.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +27,9 @@ using SystemCode = int;
 constexpr std::uint32_t kAttributeReadOnly = 0x01;
 constexpr std::uint32_t kAttributeHidden = 0x02;
 constexpr std::uint32_t kAttributeDirectory = 0x10;
+// Neither a regular file nor a folder (a FIFO, socket or device): never opened
+// for decryption, since reading one may block for ever or never end.
+constexpr std::uint32_t kAttributeDevice = 0x40;
 constexpr std::uint32_t kAttributeNormal = 0x80;
 // "Not known": what an item record holds before its attributes are read.
 constexpr std::uint32_t kAttributesUnknown = 0xFFFFFFFFu;
@@ -34,6 +41,14 @@ struct TFileTimes {
     std::uint64_t LastWrite = 0;
 };
 
+// Which file a path or open file is: two are the same file exactly when
+// both fields are equal (device and inode; volume serial and file index).
+struct TFileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t Index = 0;
+    friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+};
+
 struct TFileAttributeData {
     std::uint32_t Attributes = kAttributesUnknown;
     std::uint64_t Size = 0;
@@ -43,9 +58,11 @@ struct TFileAttributeData {
 struct TFolderEntry {
     std::string Name;  // the entry's own name, without the folder
     bool IsFolder = false;
-    // A link to a folder (POSIX): never walked, so a link to a parent cannot
-    // make a walk visit the same files again.
-    bool IsLinkedFolder = false;
+    // A symbolic link (to a file or a folder; a junction on Windows). Walks
+    // pass over links: one in a shared folder could point at another user's
+    // files, and one to a parent would make a walk visit the same files again.
+    // The other fields then describe the link itself.
+    bool IsLink = false;
     std::uint64_t Size = 0;
     std::uint32_t Attributes = kAttributesUnknown;
     std::uint64_t WriteTime = 0;
@@ -64,6 +81,21 @@ public:
     virtual SystemCode Size(std::int64_t& size) = 0;
     virtual SystemCode GetTimes(TFileTimes& times) = 0;
     virtual SystemCode SetTimes(const TFileTimes& times) = 0;
+    // The POSIX permission bits of the file; 0 on Windows, where a new file
+    // takes the access rules of its folder instead.
+    virtual SystemCode GetPermissions(std::uint32_t& bits) = 0;
+    // Sets the read and write bits of owner, group and others from `bits`
+    // (never execute or set-id bits); nothing on Windows. Outputs are created
+    // owner-only and then take their container's bits, so that one is never
+    // more open than its container and nobody else opens it meanwhile.
+    virtual SystemCode SetPermissions(std::uint32_t bits) = 0;
+    // Puts the file's data and size on the disk (fsync; FlushFileBuffers).
+    virtual SystemCode Flush() = 0;
+    // Closes the file now and reports what the system said: a failed close
+    // can mean lost data. Later calls on the file fail. Destroying an open
+    // file closes it without a report.
+    virtual SystemCode Close() = 0;
+    virtual SystemCode Identity(TFileIdentity& identity) = 0;
 };
 
 // The entries of one folder, in the order the file system lists them
@@ -84,12 +116,19 @@ public:
     // An existing file, for reading. ShareRead lets others read it meanwhile;
     // Exclusive lets nobody else open it (Windows only; POSIX has no such rule).
     virtual SystemCode OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) = 0;
-    // A new file for writing, not shared; fails when the path exists.
+    // A new file for writing, not shared, readable and writable by its owner
+    // only; fails when the path exists (also as a link, which is not followed).
     virtual SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) = 0;
+    // CreateNew for a `path` inside folder `base`: `base` is reached as
+    // named, but no component of `path` below it may be a link (a link put
+    // there meanwhile cannot send the output elsewhere).
+    virtual SystemCode CreateNewBelow(const std::string& base, const std::string& path,
+                                      std::unique_ptr<CFile>& file) = 0;
 
     virtual SystemCode GetAttributes(const std::string& path, std::uint32_t& attributes) = 0;
     virtual SystemCode GetAttributesEx(const std::string& path, TFileAttributeData& data) = 0;
     // Only the read-only and hidden bits are applied; the others are ignored.
+    // Fails (POSIX: ELOOP) when `path` itself is a symbolic link.
     virtual SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
 
     virtual SystemCode Delete(const std::string& path) = 0;
@@ -97,6 +136,15 @@ public:
     virtual SystemCode Move(const std::string& from, const std::string& to) = 0;
     // Creates the folder and every missing parent; an existing folder is success.
     virtual SystemCode CreateFolders(const std::string& path) = 0;
+    // CreateFolders for a `path` inside the existing folder `base`: each
+    // component below `base` is created and entered without following a link
+    // (a link there fails the call).
+    virtual SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) = 0;
+    // Puts the folder's entries on the disk (names created, renamed or removed
+    // in it), so that a rename survives a power cut. Nothing to do on Windows.
+    virtual SystemCode FlushFolder(const std::string& folder) = 0;
+    // The identity of the file or folder at `path` (links followed).
+    virtual SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) = 0;
     // Lists `folder` (with or without a trailing separator). A folder with no
     // entries at all gives an empty listing, not an error.
     virtual SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) = 0;

@@ -16,6 +16,9 @@ public:
     SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) override {
         return base_.CreateNew(path, file);
     }
+    SystemCode CreateNewBelow(const std::string& base, const std::string& path, std::unique_ptr<CFile>& file) override {
+        return base_.CreateNewBelow(base, path, file);
+    }
     SystemCode GetAttributes(const std::string& path, std::uint32_t& attributes) override {
         return base_.GetAttributes(path, attributes);
     }
@@ -28,6 +31,13 @@ public:
     SystemCode Delete(const std::string& path) override { return base_.Delete(path); }
     SystemCode Move(const std::string& from, const std::string& to) override { return base_.Move(from, to); }
     SystemCode CreateFolders(const std::string& path) override { return base_.CreateFolders(path); }
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
+        return base_.CreateFoldersBelow(base, path);
+    }
+    SystemCode FlushFolder(const std::string& folder) override { return base_.FlushFolder(folder); }
+    SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override {
+        return base_.GetIdentity(path, identity);
+    }
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {
         return base_.OpenListing(folder, listing);
     }

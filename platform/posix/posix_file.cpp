@@ -8,7 +8,9 @@
 
 namespace kv {
 
-CPosixFile::~CPosixFile() { ::close(descriptor_); }
+CPosixFile::~CPosixFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
 
 SystemCode CPosixFile::Read(void* buffer, std::uint32_t count, std::uint32_t& done) {
     done = 0;
@@ -63,6 +65,41 @@ SystemCode CPosixFile::GetTimes(TFileTimes& times) {
 SystemCode CPosixFile::SetTimes(const TFileTimes& times) {
     const timespec both[2] = {FromFileTime(times.LastAccess), FromFileTime(times.LastWrite)};
     if (::futimens(descriptor_, both) != 0) return errno;
+    return 0;
+}
+
+SystemCode CPosixFile::GetPermissions(std::uint32_t& bits) {
+    struct stat info {};
+    if (::fstat(descriptor_, &info) != 0) return errno;
+    bits = info.st_mode & 07777;
+    return 0;
+}
+
+SystemCode CPosixFile::SetPermissions(std::uint32_t bits) {
+    constexpr std::uint32_t kReadWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    if (::fchmod(descriptor_, static_cast<mode_t>(bits & kReadWrite)) != 0) return errno;
+    return 0;
+}
+
+SystemCode CPosixFile::Flush() {
+    if (::fsync(descriptor_) != 0) return errno;
+    return 0;
+}
+
+SystemCode CPosixFile::Close() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (descriptor < 0) return EBADF;
+    // Linux frees the descriptor even when close fails, so it is never closed twice.
+    if (::close(descriptor) != 0) return errno;
+    return 0;
+}
+
+SystemCode CPosixFile::Identity(TFileIdentity& identity) {
+    struct stat info {};
+    if (::fstat(descriptor_, &info) != 0) return errno;
+    identity.Volume = static_cast<std::uint64_t>(info.st_dev);
+    identity.Index = static_cast<std::uint64_t>(info.st_ino);
     return 0;
 }
 

@@ -17,9 +17,14 @@ public:
     SystemCode Size(std::int64_t& size) override;
     SystemCode GetTimes(TFileTimes& times) override;
     SystemCode SetTimes(const TFileTimes& times) override;
+    SystemCode GetPermissions(std::uint32_t& bits) override;
+    SystemCode SetPermissions(std::uint32_t bits) override;
+    SystemCode Flush() override;
+    SystemCode Close() override;
+    SystemCode Identity(TFileIdentity& identity) override;
 
 private:
-    int descriptor_;
+    int descriptor_;  // -1 once closed
 };
 
 }  // namespace kv

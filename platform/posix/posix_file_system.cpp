@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -27,22 +28,102 @@ SystemCode StatPath(const std::string& path, struct stat& info) {
 
 std::string WithTrailingSlash(const std::string& path) { return !path.empty() && path.back() == '/' ? path : path + '/'; }
 
+// Closes a descriptor when it goes.
+class CDescriptor {
+public:
+    explicit CDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    ~CDescriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+    int Get() const { return descriptor_; }
+    void Reset(int descriptor) {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = descriptor;
+    }
+    int Release() {
+        const int descriptor = descriptor_;
+        descriptor_ = -1;
+        return descriptor;
+    }
+
+private:
+    int descriptor_;
+};
+
+// The components of `path` below folder `base`; false when `path` is not
+// inside `base` or climbs out of it.
+bool ComponentsBelow(const std::string& base, const std::string& path, std::vector<std::string>& components) {
+    const std::string folder = WithTrailingSlash(LexicalCanonicalPath(base));
+    const std::string inside = LexicalCanonicalPath(path);
+    if (inside.compare(0, folder.size(), folder) != 0 && inside + '/' != folder) return false;
+    components.clear();
+    std::string part;
+    for (std::size_t i = std::min(folder.size(), inside.size()); i <= inside.size(); ++i) {
+        if (i == inside.size() || inside[i] == '/') {
+            if (part == "..") return false;
+            if (!part.empty() && part != ".") components.push_back(part);
+            part.clear();
+        } else {
+            part += inside[i];
+        }
+    }
+    return true;
+}
+
+// Opens `base` (as named, links followed) and then each of `components`
+// without following a link, creating the missing ones when `create` is set.
+// A link among them gives ELOOP or ENOTDIR.
+SystemCode OpenFolderChain(const std::string& base, const std::vector<std::string>& components, std::size_t count,
+                           bool create, CDescriptor& folder) {
+    folder.Reset(::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0) return errno;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* name = components[i].c_str();
+        if (create && ::mkdirat(folder.Get(), name, 0777) != 0 && errno != EEXIST) return errno;
+        const int next = ::openat(folder.Get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) return errno;
+        folder.Reset(next);
+    }
+    return 0;
+}
+
+// Reads and writes by the owner only: the mode of every new output until it
+// takes its container's bits.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
 class CPosixFileSystem : public CFileSystem {
 public:
     SystemCode OpenForReading(const std::string& path, TShareMode, std::unique_ptr<CFile>& file) override {
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0) return errno;
+        // Non-blocking, so that opening a FIFO cannot wait for a writer; only
+        // a regular file is then kept (a FIFO or device could block or never end).
+        CDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (descriptor.Get() < 0) return errno;
         struct stat info {};
-        if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-            ::close(descriptor);
-            return EISDIR;
-        }
-        file = std::make_unique<CPosixFile>(descriptor);
+        if (::fstat(descriptor.Get(), &info) != 0) return errno;
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        if (!S_ISREG(info.st_mode)) return EINVAL;
+        const int flags = ::fcntl(descriptor.Get(), F_GETFL);
+        if (flags < 0 || ::fcntl(descriptor.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+        file = std::make_unique<CPosixFile>(descriptor.Release());
         return 0;
     }
 
     SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) override {
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
+        if (descriptor < 0) return errno;
+        file = std::make_unique<CPosixFile>(descriptor);
+        return 0;
+    }
+
+    SystemCode CreateNewBelow(const std::string& base, const std::string& path, std::unique_ptr<CFile>& file) override {
+        std::vector<std::string> components;
+        if (!ComponentsBelow(base, path, components) || components.empty()) return EINVAL;
+        CDescriptor folder;
+        if (const SystemCode code = OpenFolderChain(base, components, components.size() - 1, false, folder)) return code;
+        const int descriptor = ::openat(folder.Get(), components.back().c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
         if (descriptor < 0) return errno;
         file = std::make_unique<CPosixFile>(descriptor);
         return 0;
@@ -65,15 +146,23 @@ public:
     }
 
     SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) override {
+        // The file is pinned without following a link, and the mode changed
+        // through that handle: a link at `path` (even one put there after a
+        // check) never lets a change reach the file it points at.
+        if (path.empty()) return ENOENT;
+        CDescriptor pinned(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (pinned.Get() < 0) return errno;
         struct stat info {};
-        if (const SystemCode code = StatPath(path, info)) return code;
+        if (::fstat(pinned.Get(), &info) != 0) return errno;
+        if (S_ISLNK(info.st_mode)) return ELOOP;
         mode_t mode = info.st_mode & 07777;
         if (attributes & kAttributeReadOnly)
             mode &= ~kWriteBits;
         else if ((mode & kWriteBits) == 0)
             mode |= S_IWUSR;
         if (mode == (info.st_mode & 07777)) return 0;
-        return ::chmod(path.c_str(), mode) == 0 ? 0 : errno;
+        const std::string handle = "/proc/self/fd/" + std::to_string(pinned.Get());
+        return ::chmod(handle.c_str(), mode) == 0 ? 0 : errno;
     }
 
     SystemCode Delete(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
@@ -100,6 +189,29 @@ public:
             if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return errno;
         }
         return FolderExists(path) ? 0 : ENOTDIR;
+    }
+
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
+        std::vector<std::string> components;
+        if (!ComponentsBelow(base, path, components)) return EINVAL;
+        CDescriptor folder;
+        return OpenFolderChain(base, components, components.size(), true, folder);
+    }
+
+    SystemCode FlushFolder(const std::string& folder) override {
+        CDescriptor handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (handle.Get() < 0) return errno;
+        if (::fsync(handle.Get()) == 0) return 0;
+        // Some file systems cannot flush a folder at all; there is nothing more to do there.
+        return errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+    }
+
+    SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override {
+        struct stat info {};
+        if (const SystemCode code = StatPath(path, info)) return code;
+        identity.Volume = static_cast<std::uint64_t>(info.st_dev);
+        identity.Index = static_cast<std::uint64_t>(info.st_ino);
+        return 0;
     }
 
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {

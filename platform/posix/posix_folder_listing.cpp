@@ -10,6 +10,7 @@ namespace kv {
 std::uint32_t AttributesFromMode(unsigned mode) {
     std::uint32_t attributes = 0;
     if (S_ISDIR(mode)) attributes |= kAttributeDirectory;
+    if (!S_ISDIR(mode) && !S_ISREG(mode) && !S_ISLNK(mode)) attributes |= kAttributeDevice;
     if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttributeReadOnly;
     return attributes == 0 ? kAttributeNormal : attributes;
 }
@@ -26,15 +27,14 @@ bool CPosixFolderListing::Next(TFolderEntry& entry, SystemCode& error) {
     }
     entry = TFolderEntry{};
     entry.Name = found->d_name;
+    // The entry itself, never what a link points at (links are passed over).
     struct stat info {};
-    if (::stat((folderPath_ + entry.Name).c_str(), &info) != 0) {
-        // A dangling link or an entry removed meanwhile: listed, details unknown.
+    if (::lstat((folderPath_ + entry.Name).c_str(), &info) != 0) {
+        // An entry removed meanwhile: listed, details unknown.
         return true;
     }
+    entry.IsLink = S_ISLNK(info.st_mode);
     entry.IsFolder = S_ISDIR(info.st_mode);
-    struct stat own {};
-    entry.IsLinkedFolder =
-        entry.IsFolder && ::lstat((folderPath_ + entry.Name).c_str(), &own) == 0 && S_ISLNK(own.st_mode);
     entry.Size = entry.IsFolder ? 0 : static_cast<std::uint64_t>(info.st_size);
     entry.Attributes = AttributesFromMode(info.st_mode);
     entry.WriteTime = ToFileTime(info.st_mtim);

@@ -1,6 +1,6 @@
 #pragma once
 // CFolderListing over opendir/readdir; size, attributes and write time come
-// from a stat of each entry (readdir carries none of them).
+// from an lstat of each entry (readdir carries none of them).
 #include <dirent.h>
 
 #include "platform/file_system.h"
@@ -21,7 +21,8 @@ private:
     std::string folderPath_;  // with a trailing '/'
 };
 
-// The attribute word for a stat mode: directory, read-only (no write bit), or normal.
+// The attribute word for a stat mode: directory, device (neither a regular
+// file, a folder nor a link), read-only (no write bit), or normal.
 std::uint32_t AttributesFromMode(unsigned mode);
 
 }  // namespace kv

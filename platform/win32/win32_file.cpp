@@ -17,7 +17,26 @@ FILETIME ToFileTime(std::uint64_t value) {
 }
 }  // namespace
 
-CWin32File::~CWin32File() { CloseHandle(handle_); }
+CWin32File::~CWin32File() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+SystemCode CWin32File::Flush() { return FlushFileBuffers(handle_) ? 0 : LastError(); }
+
+SystemCode CWin32File::Close() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+    return CloseHandle(handle) ? 0 : LastError();
+}
+
+SystemCode CWin32File::Identity(TFileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_, &info)) return LastError();
+    identity.Volume = info.dwVolumeSerialNumber;
+    identity.Index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return 0;
+}
 
 SystemCode CWin32File::Read(void* buffer, std::uint32_t count, std::uint32_t& done) {
     DWORD read = 0;

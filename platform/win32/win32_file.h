@@ -19,9 +19,17 @@ public:
     SystemCode Size(std::int64_t& size) override;
     SystemCode GetTimes(TFileTimes& times) override;
     SystemCode SetTimes(const TFileTimes& times) override;
+    SystemCode GetPermissions(std::uint32_t& bits) override {
+        bits = 0;
+        return 0;
+    }
+    SystemCode SetPermissions(std::uint32_t) override { return 0; }
+    SystemCode Flush() override;
+    SystemCode Close() override;
+    SystemCode Identity(TFileIdentity& identity) override;
 
 private:
-    HANDLE handle_;
+    HANDLE handle_;  // INVALID_HANDLE_VALUE once closed
 };
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -33,6 +34,43 @@ std::size_t RootLength(const std::string& path) {
     return IsSeparator(path.empty() ? '\0' : path[0]) ? 1 : 0;
 }
 
+// A symbolic link or a junction (other reparse points, such as files kept in
+// the cloud, are ordinary files and folders for us).
+bool IsLinkTag(DWORD attributes, DWORD tag) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+bool IsLinkPath(const std::string& path) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return IsLinkTag(data.dwFileAttributes, data.dwReserved0);
+}
+
+// The folders of `path` below `base` (each with its whole path), and false
+// when `path` is not inside `base`.
+bool FoldersBelow(const std::string& base, const std::string& path, bool lastIsFolder, std::vector<std::string>& folders) {
+    std::string prefix = base;
+    if (prefix.empty() || !IsSeparator(prefix.back())) prefix += '\\';
+    const std::string whole = path.size() < prefix.size() ? path + '\\' : path;
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, whole.c_str(), static_cast<int>(std::min(prefix.size(), whole.size())),
+                       prefix.c_str(), static_cast<int>(prefix.size())) != CSTR_EQUAL)
+        return false;
+    folders.clear();
+    std::size_t start = prefix.size();
+    for (std::size_t end = start; end <= path.size(); ++end) {
+        if (end < path.size() && !IsSeparator(path[end])) continue;
+        const std::string name = path.substr(start, end - start);
+        start = end + 1;
+        if (name.empty()) continue;
+        if (name == "..") return false;
+        if (end == path.size() && !lastIsFolder) break;
+        folders.push_back(path.substr(0, end));
+    }
+    return true;
+}
+
 class CWin32FileSystem : public CFileSystem {
 public:
     SystemCode OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) override {
@@ -40,6 +78,11 @@ public:
         HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return LastError();
         file = std::make_unique<CWin32File>(handle);
+        // Only files on a disk: a pipe or a device could block or never end.
+        if (GetFileType(handle) != FILE_TYPE_DISK) {
+            file.reset();
+            return ERROR_INVALID_FUNCTION;
+        }
         return 0;
     }
 
@@ -48,6 +91,14 @@ public:
         if (handle == INVALID_HANDLE_VALUE) return LastError();
         file = std::make_unique<CWin32File>(handle);
         return 0;
+    }
+
+    SystemCode CreateNewBelow(const std::string& base, const std::string& path, std::unique_ptr<CFile>& file) override {
+        std::vector<std::string> folders;
+        if (!FoldersBelow(base, path, false, folders)) return ERROR_INVALID_PARAMETER;
+        for (const std::string& folder : folders)
+            if (IsLinkPath(folder)) return ERROR_CANT_RESOLVE_FILENAME;
+        return CreateNew(path, file);
     }
 
     SystemCode GetAttributes(const std::string& path, std::uint32_t& attributes) override {
@@ -69,6 +120,7 @@ public:
     SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) override {
         const DWORD current = GetFileAttributesA(path.c_str());
         if (current == INVALID_FILE_ATTRIBUTES) return LastError();
+        if (IsLinkPath(path)) return ERROR_CANT_RESOLVE_FILENAME;
         constexpr DWORD kApplied = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
         const DWORD wanted = (current & ~kApplied) | (attributes & kApplied);
         if (wanted == current) return 0;
@@ -91,6 +143,27 @@ public:
             if (!CreateDirectoryA(prefix.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return LastError();
         }
         return FolderExists(path) ? 0 : ERROR_PATH_NOT_FOUND;
+    }
+
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
+        std::vector<std::string> folders;
+        if (!FoldersBelow(base, path, true, folders)) return ERROR_INVALID_PARAMETER;
+        for (const std::string& folder : folders) {
+            if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return LastError();
+            if (IsLinkPath(folder)) return ERROR_CANT_RESOLVE_FILENAME;
+        }
+        return FolderExists(path) ? 0 : ERROR_PATH_NOT_FOUND;
+    }
+
+    // A folder's entries reach the disk with the file system's own journal.
+    SystemCode FlushFolder(const std::string&) override { return 0; }
+
+    SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override {
+        HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return LastError();
+        CWin32File file(handle);
+        return file.Identity(identity);
     }
 
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {

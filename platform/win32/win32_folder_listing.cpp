@@ -19,6 +19,9 @@ bool CWin32FolderListing::Next(TFolderEntry& entry, SystemCode& error) {
     firstTaken_ = true;
     entry.Name = pending_.cFileName;
     entry.IsFolder = (pending_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // dwReserved0 holds the reparse tag when the entry is a reparse point.
+    entry.IsLink = (pending_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                   (pending_.dwReserved0 == IO_REPARSE_TAG_SYMLINK || pending_.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
     entry.Attributes = pending_.dwFileAttributes;
     entry.Size = entry.IsFolder ? 0 : (static_cast<std::uint64_t>(pending_.nFileSizeHigh) << 32) | pending_.nFileSizeLow;
     entry.WriteTime = (static_cast<std::uint64_t>(pending_.ftLastWriteTime.dwHighDateTime) << 32) |

@@ -40,6 +40,28 @@ public:
         if (const SystemCode code = owner_.Check(TFileCall::SetTimes)) return code;
         return file_->SetTimes(times);
     }
+    SystemCode GetPermissions(std::uint32_t& bits) override {
+        if (const SystemCode code = owner_.Check(TFileCall::GetPermissions)) return code;
+        return file_->GetPermissions(bits);
+    }
+    SystemCode SetPermissions(std::uint32_t bits) override {
+        if (const SystemCode code = owner_.Check(TFileCall::SetPermissions)) return code;
+        return file_->SetPermissions(bits);
+    }
+    SystemCode Flush() override {
+        if (const SystemCode code = owner_.Check(TFileCall::Flush)) return code;
+        return file_->Flush();
+    }
+    // A failed close still closes, as on the real systems.
+    SystemCode Close() override {
+        const SystemCode injected = owner_.Check(TFileCall::Close);
+        const SystemCode code = file_->Close();
+        return injected != 0 ? injected : code;
+    }
+    SystemCode Identity(TFileIdentity& identity) override {
+        if (const SystemCode code = owner_.Check(TFileCall::Identity)) return code;
+        return file_->Identity(identity);
+    }
 
 private:
     CFaultInjectionFileSystem& owner_;
@@ -87,6 +109,15 @@ SystemCode CFaultInjectionFileSystem::CreateNew(const std::string& path, std::un
     return 0;
 }
 
+SystemCode CFaultInjectionFileSystem::CreateNewBelow(const std::string& base, const std::string& path,
+                                                     std::unique_ptr<CFile>& file) {
+    if (const SystemCode code = Check(TFileCall::CreateNew)) return code;
+    std::unique_ptr<CFile> real;
+    if (const SystemCode code = Base().CreateNewBelow(base, path, real)) return code;
+    file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
+    return 0;
+}
+
 SystemCode CFaultInjectionFileSystem::GetAttributes(const std::string& path, std::uint32_t& attributes) {
     if (const SystemCode code = Check(TFileCall::GetAttributes)) return code;
     return Base().GetAttributes(path, attributes);
@@ -115,6 +146,21 @@ SystemCode CFaultInjectionFileSystem::Move(const std::string& from, const std::s
 SystemCode CFaultInjectionFileSystem::CreateFolders(const std::string& path) {
     if (const SystemCode code = Check(TFileCall::CreateFolders)) return code;
     return Base().CreateFolders(path);
+}
+
+SystemCode CFaultInjectionFileSystem::CreateFoldersBelow(const std::string& base, const std::string& path) {
+    if (const SystemCode code = Check(TFileCall::CreateFolders)) return code;
+    return Base().CreateFoldersBelow(base, path);
+}
+
+SystemCode CFaultInjectionFileSystem::FlushFolder(const std::string& folder) {
+    if (const SystemCode code = Check(TFileCall::FlushFolder)) return code;
+    return Base().FlushFolder(folder);
+}
+
+SystemCode CFaultInjectionFileSystem::GetIdentity(const std::string& path, TFileIdentity& identity) {
+    if (const SystemCode code = Check(TFileCall::GetIdentity)) return code;
+    return Base().GetIdentity(path, identity);
 }
 
 SystemCode CFaultInjectionFileSystem::OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) {

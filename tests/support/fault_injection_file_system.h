@@ -12,8 +12,10 @@
 
 namespace kv::test {
 
-enum class TFileCall { OpenForReading, CreateNew, Read, Write, Seek, Size, GetTimes, SetTimes, GetAttributes,
-                       GetAttributesEx, SetAttributes, Delete, Move, CreateFolders, OpenListing };
+// CreateNewBelow counts as CreateNew, CreateFoldersBelow as CreateFolders.
+enum class TFileCall { OpenForReading, CreateNew, Read, Write, Seek, Size, GetTimes, SetTimes, GetPermissions,
+                       SetPermissions, Flush, Close, Identity, GetAttributes, GetAttributesEx, SetAttributes, Delete,
+                       Move, CreateFolders, FlushFolder, GetIdentity, OpenListing };
 
 class CFaultInjectionFileSystem : public CForwardingFileSystem {
 public:
@@ -33,12 +35,16 @@ public:
 
     SystemCode OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) override;
     SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) override;
+    SystemCode CreateNewBelow(const std::string& base, const std::string& path, std::unique_ptr<CFile>& file) override;
     SystemCode GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     SystemCode GetAttributesEx(const std::string& path, TFileAttributeData& data) override;
     SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) override;
     SystemCode Delete(const std::string& path) override;
     SystemCode Move(const std::string& from, const std::string& to) override;
     SystemCode CreateFolders(const std::string& path) override;
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override;
+    SystemCode FlushFolder(const std::string& folder) override;
+    SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override;
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override;
 
 private:
