@@ -1,6 +1,7 @@
 #include "cli/abort_signal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace kv::cli {
 
@@ -17,8 +18,7 @@ void InstallAbortSignals() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
 bool AbortSignalled() { return signalled != 0; }

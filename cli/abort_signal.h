@@ -1,5 +1,6 @@
 #pragma once
-// Ctrl-C (SIGINT) and SIGTERM end a run like the progress window's Cancel:
+// Ctrl-C (SIGINT), SIGTERM, SIGHUP (the terminal closed) and SIGQUIT end a
+// run like the progress window's Cancel:
 // the handler only records the request; the session notices it at its next
 // abort check, cleans up the file in work and stops.
 namespace kv::cli {

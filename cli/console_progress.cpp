@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/console_user.h"
+#include "cli/printable_text.h"
 #include "shell/path_strings.h"
 #include "shell/ui_text.h"
 
@@ -83,7 +84,7 @@ void CConsoleProgress::Redraw(bool force) {
             line += "  " + FormatDuration(static_cast<std::uint64_t>((total - done) / bytesPerSecond)) + " " +
                     UiText(IDS_CLI_TIME_LEFT);
     }
-    if (!path_.empty()) line += "  " + Shortened(ExtractNamePart(path_));
+    if (!path_.empty()) line += "  " + Shortened(Printable(ExtractNamePart(path_)));
     user_.DrawProgress(line);
 }
 

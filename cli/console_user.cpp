@@ -8,17 +8,19 @@
 
 #include "cli/abort_signal.h"
 #include "cli/console_progress.h"
+#include "cli/printable_text.h"
 #include "shell/ui_text.h"
 
 namespace kv::cli {
 
 namespace {
 
+// System error texts end their sentence with a line break; anything else
+// that would move the cursor or steer the terminal comes from a name and is
+// shown escaped.
 std::string OneLine(std::string text) {
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.replace(at, 2, " ");
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    return text;
+    return Printable(text);
 }
 
 }  // namespace
@@ -110,7 +112,8 @@ TQuestionAnswer CConsoleUser::AskOverwrite(const TDialogPlacement&, int, const s
         return TQuestionAnswer::No;
     }
     ClearProgressLine();
-    std::fprintf(stderr, "%s: %s %s\n", path.c_str(), UiText(IDS_FILE_EXISTS).c_str(), UiText(IDS_OVERWRITE_QUESTION).c_str());
+    std::fprintf(stderr, "%s: %s %s\n", Printable(path).c_str(), UiText(IDS_FILE_EXISTS).c_str(),
+                 UiText(IDS_OVERWRITE_QUESTION).c_str());
     switch (Choose({UiText(IDS_YES), UiText(IDS_NO), UiText(IDS_YES_TO_ALL), UiText(IDS_ABORT)})) {
         case 0: return TQuestionAnswer::Yes;
         case 1: return TQuestionAnswer::No;
@@ -130,7 +133,7 @@ TQuestionAnswer CConsoleUser::AskNewerVersion(const TDialogPlacement&, const std
         return TQuestionAnswer::No;
     }
     ClearProgressLine();
-    std::fprintf(stderr, "%s %s\n", statement.c_str(), UiText(IDS_TRY_ANYWAY).c_str());
+    std::fprintf(stderr, "%s %s\n", Printable(statement).c_str(), UiText(IDS_TRY_ANYWAY).c_str());
     switch (Choose({UiText(IDS_YES), UiText(IDS_NO), UiText(IDS_NEWER_YES_TO_ALL), UiText(IDS_NEWER_ABORT)})) {
         case 0: return TQuestionAnswer::Yes;
         case 1: return TQuestionAnswer::No;

@@ -1,5 +1,6 @@
 #include "cli/decrypt_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/header_info.h"
 #include "cli/passphrase_input.h"
+#include "cli/printable_text.h"
 #include "engine/process_command.h"
 #include "platform/clock.h"
 #include "shell/command.h"
@@ -22,7 +24,7 @@ namespace kv::cli {
 namespace {
 
 int Usage(const std::string& text) {
-    std::fprintf(stderr, "kvdecrypt: %s\n%s\n", text.c_str(), UiText(IDS_CLI_HELP_HINT).c_str());
+    std::fprintf(stderr, "kvdecrypt: %s\n%s\n", Printable(text).c_str(), UiText(IDS_CLI_HELP_HINT).c_str());
     return kExitUsage;
 }
 
@@ -31,7 +33,7 @@ int Usage(const std::string& text) {
 bool InstallKey(const CSecretText& typed, int codePage, CKey& key, CConsoleUser& user) {
     std::optional<std::string> bytes = PassphraseBytes(typed.Text(), codePage);
     if (!bytes) {
-        user.Error(FormatUiText(IDS_CLI_BAD_CODEPAGE, std::to_string(codePage)));
+        user.Error(FormatUiText(IDS_CLI_PASSPHRASE_CODEPAGE, std::to_string(codePage)));
         return false;
     }
     CSecretText converted(std::move(*bytes));
@@ -70,8 +72,10 @@ int RunDecrypt(TCliOptions& options) {
             WipeString(*options.SwitchPassphrase);
             options.SwitchPassphrase.reset();
         } else if (options.PassphraseFile) {
-            typed = ReadPassphraseFile(*options.PassphraseFile);
+            bool readableByOthers = false;
+            typed = ReadPassphraseFile(*options.PassphraseFile, readableByOthers);
             if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_FILE, *options.PassphraseFile));
+            if (readableByOthers) user.Error(FormatUiText(IDS_CLI_PASSPHRASE_FILE_OPEN, *options.PassphraseFile));
         } else if (!interactive) {
             return Usage(UiText(IDS_CLI_NO_PASSPHRASE));
         }
@@ -133,7 +137,7 @@ int RunDecrypt(TCliOptions& options) {
         ++decrypted;
         if (verbose) {
             user.ClearProgressLine();
-            std::printf("%s -> %s\n", item.Path.c_str(), session.LastOutputPath.c_str());
+            std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(session.LastOutputPath).c_str());
             std::fflush(stdout);
         }
     };
@@ -155,7 +159,11 @@ int RunDecrypt(TCliOptions& options) {
             user.Error(UiText(IDS_CLI_NOTHING_FOUND));
             return kExitNothingFound;
         }
-        if (user.SawObsoleteFile() && !user.Aborted()) return kExitSomeFailed;
+        if (user.SawObsoleteFile() && !user.Aborted()) {
+            const std::size_t left = session.Files.Count() - std::min<std::size_t>(session.Files.Count(), decrypted);
+            user.Error(FormatUiText(IDS_CLI_OBSOLETE_LEFT, std::to_string(left)));
+            return kExitSomeFailed;
+        }
         // The rest is an abort: Ctrl-C, an Abort answer or no passphrase typed.
         user.Error(UiText(IDS_CLI_ABORTED));
         return kExitAborted;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/printable_text.h"
 #include "crypto/use/algorithms.h"
 #include "engine/container_header.h"
 #include "platform/file_system.h"
@@ -16,7 +17,7 @@ namespace {
 const char kMarker[] = "%Kestrelvane Encrypted File%";
 
 bool Refuse(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "kvdecrypt: %s: %s\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "kvdecrypt: %s: %s\n", Printable(path).c_str(), why.c_str());
     return false;
 }
 
@@ -44,7 +45,7 @@ bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
     if (!valid) return Refuse(path, UiText(IDS_CLI_INFO_INVALID));
     std::string algorithms;
     for (const std::string& name : names) algorithms += (algorithms.empty() ? "" : " + ") + name;
-    std::printf("%s\n", path.c_str());
+    std::printf("%s\n", Printable(path).c_str());
     std::printf("  %s: %d.%d\n", UiText(IDS_CLI_INFO_VERSION).c_str(), fields.Major, fields.Minor);
     std::printf("  %s: %s\n", UiText(IDS_CLI_INFO_ALGORITHMS).c_str(), algorithms.c_str());
     std::printf("  %s: %s\n", UiText(IDS_CLI_INFO_COMPRESSION).c_str(),

@@ -7,6 +7,8 @@
 #include "cli/cli_options.h"
 #include "cli/decrypt_run.h"
 #include "cli/exit_status.h"
+#include "cli/printable_text.h"
+#include "cli/process_guard.h"
 #include "cli/secret_text.h"
 #include "cli/self_test.h"
 #include "shell/ui_text.h"
@@ -33,7 +35,8 @@ int Run(std::vector<std::string>& arguments) {
     try {
         options = ParseArguments(arguments);
     } catch (const CUsageError& error) {
-        std::fprintf(stderr, "kvdecrypt: %s\n%s\n", error.Text.c_str(), kv::UiText(kv::IDS_CLI_HELP_HINT).c_str());
+        std::fprintf(stderr, "kvdecrypt: %s\n%s\n", kv::cli::Printable(error.Text).c_str(),
+                     kv::UiText(kv::IDS_CLI_HELP_HINT).c_str());
         return kExitUsage;
     }
     if (options.SwitchPassphrase) std::fprintf(stderr, "kvdecrypt: %s\n", kv::UiText(kv::IDS_CLI_SWITCH_WARNING).c_str());
@@ -55,7 +58,10 @@ int Run(std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any secret is in memory: no core file, nobody attaches.
+    kv::cli::ForbidCoreDumps();
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    kv::cli::HideSwitchPassphrase(argc, argv);
     const int status = Run(arguments);
     // The switch's passphrase was a copy of the command line: wipe every copy.
     for (std::string& argument : arguments) kv::cli::WipeString(argument);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,10 +58,19 @@ std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt)
     return typed;
 }
 
-std::optional<CSecretText> ReadPassphraseFile(const std::string& path) {
+std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& readableByOthers) {
+    readableByOthers = false;
     const bool standardInput = path == "-";
-    const int descriptor = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open, so that a FIFO without a writer cannot hang the run;
+    // reads then block as usual.
+    const int descriptor = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return std::nullopt;
+    if (!standardInput) {
+        struct stat info {};
+        if (::fstat(descriptor, &info) == 0) readableByOthers = S_ISREG(info.st_mode) && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    }
     CSecretText text;
     const bool ok = ReadInto(descriptor, text.Mutable(), false);
     if (!standardInput) ::close(descriptor);

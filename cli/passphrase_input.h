@@ -17,7 +17,8 @@ constexpr std::size_t kMaxTypedPassphrase = 1024;
 std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt);
 
 // The contents of `path` ("-": standard input) with one trailing "\n" or
-// "\r\n" removed. Nothing when it cannot be read.
-std::optional<CSecretText> ReadPassphraseFile(const std::string& path);
+// "\r\n" removed. Nothing when it cannot be read. `readableByOthers` tells
+// whether the file (not standard input) lets its group or others read it.
+std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& readableByOthers);
 
 }  // namespace kv::cli

@@ -51,7 +51,7 @@ std::string OutputNameFromEncrypted(const std::string& encryptedPath) {
 bool IsPlainStoredName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 32 || c == '\\' || c == '/' || c == ':') return false;
+        if (static_cast<unsigned char>(c) < 32 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
     }
     return !IsReservedDeviceName(name);
 }

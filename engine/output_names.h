@@ -14,8 +14,8 @@ class TRandom;
 std::string OutputNameFromEncrypted(const std::string& encryptedPath);
 
 // A stored name decides where a file is written, so only a plain file name
-// is taken: not empty, not "." or "..", no '\', '/', ':' or character below
-// 32, and on Windows no reserved device name (CON, PRN, AUX, NUL, COM1-9,
+// is taken: not empty, not "." or "..", no '\', '/', ':', DEL or character
+// below 32, and on Windows no reserved device name (CON, PRN, AUX, NUL, COM1-9,
 // LPT1-9, also with an extension).
 bool IsPlainStoredName(const std::string& name);
 
