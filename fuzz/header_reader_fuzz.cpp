@@ -1,0 +1,36 @@
+// The header reader over any bytes: the engine's own checks and questions,
+// then, for a header it accepts, the body decoder with the fixed passphrase.
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/process_command.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/clock.h"
+#include "shell/errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
+    fuzz::CQuietUser user;
+    TSessionCommand command;
+    TOptions options;
+    options.Key.SetKey(fuzz::kPassphrase);
+    TProcessCommand session(command, options, TSessionServices{user, SystemFileSystem(), SystemClock()});
+    session.CurrentPath = "fuzz.kve";
+    session.WorkLeft = size;
+    fuzz::CMemoryFile source(std::string(reinterpret_cast<const char*>(data), size));
+    bool compressed = false;
+    std::uint64_t contentLength = 0;
+    try {
+        if (!session.ReadHeader(source, compressed, contentLength)) return 0;
+        // An accepted header names one to four known algorithms.
+        if (session.DecryptHelper.Algorithms.empty() || session.DecryptHelper.Algorithms.size() > 4) std::abort();
+        session.CreateChain(session.DecryptHelper.Algorithms);
+        fuzz::CMemoryFile target("");
+        std::string storedName;
+        session.DecodeBody(source, target, compressed, contentLength, storedName);
+        session.ReleaseChain();
+    } catch (const EUserAbort&) {
+        // An obsolete version ends the run: the expected way out.
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang-14, address and undefined-behaviour
+# sanitizers) into build/fuzz, makes their seed corpora with the test encoder
+# and runs each target for the given time. Corpora grow in
+# build/fuzz/corpus/<target>; a crash leaves its input in build/fuzz/artifacts
+# and fails the run. Prints executions and coverage per target.
+# Usage: scripts/fuzz.sh [seconds-per-target]   (default 30)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds="${1:-30}"
+jobs="${KV_JOBS:-2}"
+dir="$root/build/fuzz"
+export CCACHE_BASEDIR="$root"
+targets=(header_reader payload_decoder zlib_wrapper item_list stored_name command_line)
+
+cc=$(command -v clang-14) && cxx=$(command -v clang++-14) || { echo "fuzz: clang-14 is not installed" >&2; exit 1; }
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null || { echo "fuzz: configure failed" >&2; exit 1; }
+ninja -C "$dir" -j "$jobs" $(printf '%s_fuzz ' "${targets[@]}") kv_fuzz_seeds || { echo "fuzz: build failed" >&2; exit 1; }
+
+seeds="$dir/seeds"
+rm -rf "$seeds"
+"$dir/fuzz/kv_fuzz_seeds" "$seeds" || { echo "fuzz: seed corpora failed" >&2; exit 1; }
+mkdir -p "$dir/artifacts" "$dir/logs"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+status=0
+total=0
+summary=()
+for t in "${targets[@]}"; do
+  corpus="$dir/corpus/$t"
+  mkdir -p "$corpus"
+  log="$dir/logs/$t.log"
+  "$dir/fuzz/${t}_fuzz" "$corpus" "$seeds/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-" >"$log" 2>&1
+  rc=$?
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  units=$(ls "$corpus" | wc -l)
+  result=ok
+  if [ $rc != 0 ]; then result="FOUND (exit $rc, see $log)"; status=1; tail -40 "$log" >&2; fi
+  summary+=("$(printf '  %-16s %12s execs  cov %6s  ft %6s  corpus %5s  %s' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$units" "$result")")
+  total=$((total + ${execs:-0}))
+done
+echo "fuzzing, ${seconds} s per target:"
+printf '%s\n' "${summary[@]}"
+echo "  all targets: $total executions"
+exit $status
