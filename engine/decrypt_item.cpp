@@ -164,7 +164,10 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
     try {
         CreateChain(DecryptHelper.Algorithms);
         ok = DecodeBody(source, *output, compressed, contentLength, storedName);
-        if (ok) CopyFileTimes(source, *output);
+        if (ok) {
+            CopyFileTimes(source, *output);
+            CopyPermissions(source, *output);
+        }
     } catch (...) {
         output.reset();
         ReleaseChain();

@@ -51,6 +51,13 @@ void TProcessCommand::RestoreAttributes(std::uint32_t attributes, const std::str
     if (wanted != current) services_.Files.SetAttributes(path, wanted);
 }
 
+// Cosmetic like the times: when the bits cannot be copied the output stays
+// owner-only, which is never more open than its container.
+void TProcessCommand::CopyPermissions(CFile& source, CFile& output) {
+    std::uint32_t bits = 0;
+    if (source.GetPermissions(bits) == 0) output.SetPermissions(bits);
+}
+
 void TProcessCommand::CopyFileTimes(CFile& source, CFile& output) {
     TFileTimes times;
     if (source.GetTimes(times) == 0) output.SetTimes(times);

@@ -136,6 +136,8 @@ public:
     bool EnsureFolder(const std::string& path);
     void RestoreAttributes(std::uint32_t attributes, const std::string& path);
     void CopyFileTimes(CFile& source, CFile& output);
+    // The output (created owner-only) takes the container's permission bits.
+    void CopyPermissions(CFile& source, CFile& output);
 
     // Turns a name stored in a container (in the files' code page) into a
     // name for this system; unset: used as it is.

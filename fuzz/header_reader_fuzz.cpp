@@ -1,5 +1,5 @@
-// The header reader over any bytes: the engine's own checks and questions,
-// then, for a header it accepts, the body decoder with the fixed passphrase.
+// The header reader over any bytes: the engine's own checks and questions.
+// (Bodies behind a header have a target of their own: payload_decoder.)
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CQuietUser user;
     TSessionCommand command;
     TOptions options;
-    options.Key.SetKey(fuzz::kPassphrase);
     TProcessCommand session(command, options, TSessionServices{user, SystemFileSystem(), SystemClock()});
     session.CurrentPath = "fuzz.kve";
     session.WorkLeft = size;
@@ -22,13 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t contentLength = 0;
     try {
         if (!session.ReadHeader(source, compressed, contentLength)) return 0;
-        // An accepted header names one to four known algorithms.
+        // An accepted header names one to four known algorithms and leaves
+        // the file at the body, inside the file.
         if (session.DecryptHelper.Algorithms.empty() || session.DecryptHelper.Algorithms.size() > 4) std::abort();
-        session.CreateChain(session.DecryptHelper.Algorithms);
-        fuzz::CMemoryFile target("");
-        std::string storedName;
-        session.DecodeBody(source, target, compressed, contentLength, storedName);
-        session.ReleaseChain();
+        if (session.DecryptHelper.SourceSize != static_cast<std::int64_t>(size)) std::abort();
     } catch (const EUserAbort&) {
         // An obsolete version ends the run: the expected way out.
     }

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
 #include "platform/file_system.h"
 #include "tests/support/temp_folder.h"
+
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kv {
 namespace {
@@ -159,6 +167,120 @@ TEST(FileSystem, FullCanonicalAndRelativePaths) {
     ASSERT_TRUE(Fs().RelativePath(folder.Path() + "A", true, folder.Path() + "A" + s + "B" + s + "sub", true, relative));
     EXPECT_EQ(relative, "." + s + "B" + s + "sub");
 }
+
+TEST(FileSystem, FlushCloseAndIdentity) {
+    CTempFolder folder;
+    std::unique_ptr<CFile> file;
+    ASSERT_EQ(Fs().CreateNew(folder / "f", file), 0);
+    ASSERT_EQ(file->Write("data", 4), 0);
+    EXPECT_EQ(file->Flush(), 0);
+    TFileIdentity open;
+    EXPECT_EQ(file->Identity(open), 0);
+    EXPECT_EQ(file->Close(), 0);
+    EXPECT_NE(file->Close(), 0);  // closed once only
+    EXPECT_EQ(Fs().FlushFolder(folder.Path()), 0);
+
+    WriteWholeFile(folder / "g", "data");
+    TFileIdentity same, other, again;
+    ASSERT_EQ(Fs().GetIdentity(folder / "f", same), 0);
+    ASSERT_EQ(Fs().GetIdentity(folder / "g", other), 0);
+    EXPECT_EQ(same, open);
+    EXPECT_FALSE(same == other);  // equal text is not needed, and equal bytes are not enough
+    const std::string s(1, kSeparator);
+    ASSERT_EQ(Fs().GetIdentity(folder.Path() + "." + s + "f", again), 0);
+    EXPECT_EQ(again, same);
+    EXPECT_NE(Fs().GetIdentity(folder / "missing", again), 0);
+}
+
+#ifndef _WIN32
+// The process's file-creation mask, cleared for one test and restored after.
+struct CNoUmask {
+    mode_t saved = ::umask(0);
+    ~CNoUmask() { ::umask(saved); }
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST(FileSystemPosix, NewFilesAreOwnerOnlyAndTakeOnlyReadWriteBits) {
+    CNoUmask open;  // even with nothing masked
+    CTempFolder folder;
+    std::unique_ptr<CFile> file, below;
+    ASSERT_EQ(Fs().CreateNew(folder / "new", file), 0);
+    EXPECT_EQ(ModeOf(folder / "new"), 0600u);
+    ASSERT_EQ(Fs().CreateNewBelow(folder.Path(), folder / "below", below), 0);
+    EXPECT_EQ(ModeOf(folder / "below"), 0600u);
+    EXPECT_EQ(file->SetPermissions(04755), 0);
+    EXPECT_EQ(ModeOf(folder / "new"), 0644u);  // no execute or set-id bit
+    std::uint32_t bits = 0;
+    EXPECT_EQ(file->GetPermissions(bits), 0);
+    EXPECT_EQ(bits, 0644u);
+}
+
+TEST(FileSystemPosix, NoAttributeChangeThroughALink) {
+    CTempFolder folder;
+    WriteWholeFile(folder / "outside", "private");
+    ::chmod((folder / "outside").c_str(), 0400);
+    ASSERT_EQ(::symlink((folder / "outside").c_str(), (folder / "link").c_str()), 0);
+    EXPECT_EQ(Fs().SetAttributes(folder / "link", kAttributeNormal), ELOOP);
+    EXPECT_EQ(ModeOf(folder / "outside"), 0400u);
+    EXPECT_EQ(Fs().SetAttributes(folder / "outside", kAttributeNormal), 0);
+    EXPECT_EQ(ModeOf(folder / "outside"), 0600u);
+}
+
+TEST(FileSystemPosix, NothingIsCreatedThroughALinkBelowTheBase) {
+    CTempFolder folder;
+    ::mkdir((folder / "base").c_str(), 0755);
+    ::mkdir((folder / "elsewhere").c_str(), 0755);
+    ASSERT_EQ(::symlink((folder / "elsewhere").c_str(), (folder / "base/sub").c_str()), 0);
+    ASSERT_EQ(::symlink((folder / "base").c_str(), (folder / "named").c_str()), 0);
+    std::unique_ptr<CFile> file;
+    EXPECT_NE(Fs().CreateNewBelow(folder / "base", folder / "base/sub/out.txt", file), 0);
+    EXPECT_NE(Fs().CreateFoldersBelow(folder / "base", folder / "base/sub/deeper"), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/out.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/deeper"));
+    // The base itself is reached as named, a link included.
+    EXPECT_EQ(Fs().CreateFoldersBelow(folder / "named", folder / "named/a/b"), 0);
+    EXPECT_EQ(Fs().CreateNewBelow(folder / "named", folder / "named/a/b/out.txt", file), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "base/a/b/out.txt"));
+    EXPECT_EQ(Fs().CreateNewBelow(folder / "named", folder / "elsewhere/x", file), EINVAL);  // not below the base
+    // A link as the final name is not followed either.
+    ASSERT_EQ(::symlink((folder / "elsewhere/target").c_str(), (folder / "base/dangling").c_str()), 0);
+    EXPECT_EQ(Fs().CreateNew(folder / "base/dangling", file), EEXIST);
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/target"));
+}
+
+TEST(FileSystemPosix, ListingsShowLinksAndDevicesAndAFifoIsNeverOpened) {
+    CTempFolder folder;
+    WriteWholeFile(folder / "real.kve", "x");
+    ::mkdir((folder / "dir").c_str(), 0755);
+    ASSERT_EQ(::symlink((folder / "real.kve").c_str(), (folder / "file-link.kve").c_str()), 0);
+    ASSERT_EQ(::symlink((folder / "dir").c_str(), (folder / "dir-link").c_str()), 0);
+    ASSERT_EQ(::mkfifo((folder / "pipe.kve").c_str(), 0600), 0);
+    std::unique_ptr<CFolderListing> listing;
+    ASSERT_EQ(Fs().OpenListing(folder.Path(), listing), 0);
+    std::map<std::string, TFolderEntry> entries;
+    TFolderEntry entry;
+    SystemCode error = 0;
+    while (listing->Next(entry, error)) entries[entry.Name] = entry;
+    EXPECT_FALSE(entries["real.kve"].IsLink);
+    EXPECT_TRUE(entries["file-link.kve"].IsLink);
+    EXPECT_TRUE(entries["dir-link"].IsLink);
+    EXPECT_FALSE(entries["dir"].IsLink);
+    EXPECT_NE(entries["pipe.kve"].Attributes & kAttributeDevice, 0u);
+    EXPECT_EQ(entries["real.kve"].Attributes & kAttributeDevice, 0u);
+    TFileAttributeData data;
+    ASSERT_EQ(Fs().GetAttributesEx(folder / "pipe.kve", data), 0);
+    EXPECT_NE(data.Attributes & kAttributeDevice, 0u);
+    // Returns at once (no writer is waited for) and refuses the pipe.
+    std::unique_ptr<CFile> file;
+    EXPECT_EQ(Fs().OpenForReading(folder / "pipe.kve", TShareMode::ShareRead, file), EINVAL);
+    EXPECT_EQ(file, nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace kv

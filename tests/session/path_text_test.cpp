@@ -83,7 +83,7 @@ TEST(OutputNames, CutsTheExtensionAndACopySuffix) {
 
 TEST(OutputNames, OnlyPlainStoredNamesAreTaken) {
     for (const char* name : {"report.doc", "a b.txt", "Ünïcode.txt", ".hidden"}) EXPECT_TRUE(IsPlainStoredName(name)) << name;
-    for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", "c:x", "tab\there", "\x1f"})
+    for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", "c:x", "tab\there", "\x1f", "del\x7f.txt"})
         EXPECT_FALSE(IsPlainStoredName(name)) << name;
 #ifdef _WIN32
     for (const char* name : {"CON", "nul.txt", "com1", "LPT9.doc", "aux "}) EXPECT_FALSE(IsPlainStoredName(name)) << name;

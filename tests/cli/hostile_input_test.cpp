@@ -1,0 +1,240 @@
+// kvdecrypt against hostile input and an unlucky user: links, pipes, names
+// that steer the terminal, signals, and secrets that must not leak.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "tests/cli/cli_run.h"
+#include "tests/support/container_encoder.h"
+#include "tests/support/temp_folder.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostileInput : testing::Test {
+    CTempFolder temp;
+    std::string passFile = temp / "pass";
+
+    HostileInput() {
+        fs::create_directories(temp / "work");
+        WriteWholeFile(passFile, std::string(kTestPassphrase) + "\n");
+        ::chmod(passFile.c_str(), 0600);
+    }
+    std::string Put(const std::string& relative, const std::string& content, const std::string& stored = "",
+                    const std::string& passphrase = kTestPassphrase, char major = '5') {
+        TContainerPlan plan;
+        plan.Content = content;
+        plan.Passphrase = passphrase;
+        plan.VersionMajor = major;
+        if (!stored.empty()) plan.Name = stored, plan.NameFlag = 'Z';
+        const std::string path = temp / relative;
+        fs::create_directories(fs::path(path).parent_path());
+        WriteWholeFile(path, EncodeContainer(plan));
+        return path;
+    }
+    // Every entry below `folder` (links and pipes too), relative to it.
+    std::vector<std::string> Tree(const std::string& folder = "work") {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(temp / folder))
+            if (!fs::is_directory(entry.symlink_status()))
+                found.push_back(entry.path().lexically_relative(temp / folder).generic_string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+bool Shows(const TCliResult& run, const std::string& text) { return run.Err.find(text) != std::string::npos; }
+
+TEST_F(HostileInput, OutputsAreNeverMoreOpenThanTheirContainer) {
+    struct Case {
+        const char* stored;
+        mode_t container;
+    };
+    for (const Case& c : {Case{"", 0600}, Case{"named.txt", 0600}, Case{"", 0640}, Case{"named.txt", 0644}}) {
+        SCOPED_TRACE(std::string("stored '") + c.stored + "', mode " + std::to_string(c.container));
+        const std::string container = Put("work/secret.txt.kve", "plaintext", c.stored);
+        ::chmod(container.c_str(), c.container);
+        const TCliResult run = RunCli({"-k", "--passphrase-file", passFile, container});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::string output = temp / (std::string("work/") + (*c.stored ? c.stored : "secret.txt"));
+        EXPECT_EQ(ModeOf(output), c.container);
+        fs::remove(output);
+    }
+}
+
+TEST_F(HostileInput, WalksPassOverLinksButFollowANamedOne) {
+    const std::string other = Put("private/theirs.kve", "another user's data", "theirs.txt");
+    fs::create_directories(temp / "work/shared");
+    fs::create_symlink(other, temp / "work/shared/x.kve");
+    fs::create_directory_symlink(temp / "private", temp / "work/shared/folder-link");
+    TCliResult run = RunCli({"-k", "--passphrase-file", passFile, temp / "work/shared"});
+    EXPECT_EQ(run.Status, 3) << run.Err;  // nothing to decrypt there
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"shared/folder-link", "shared/x.kve"}));
+    EXPECT_FALSE(fs::exists(temp / "private/theirs.txt"));
+    // Named by the user, the link is followed.
+    run = RunCli({"-k", "--passphrase-file", passFile, temp / "work/shared/x.kve"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadWholeFile(temp / "work/shared/theirs.txt"), "another user's data");
+}
+
+TEST_F(HostileInput, ReplacingAnExistingNameNeverChangesTheFileALinkThereNames) {
+    WriteWholeFile(temp / "outside.txt", "not yours");
+    ::chmod((temp / "outside.txt").c_str(), 0400);
+    fs::create_symlink(temp / "outside.txt", temp / "work/report.txt");
+    Put("work/report.kve", "decrypted", "report.txt");
+    RunCli({"-y", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(ModeOf(temp / "outside.txt"), 0400u);
+    EXPECT_EQ(ReadWholeFile(temp / "outside.txt"), "not yours");
+}
+
+TEST_F(HostileInput, APipeNamedLikeAContainerIsPassedOverWithoutHanging) {
+    Put("work/good.txt.kve", "good");
+    const std::string pipe = temp / "work/pipe.kve";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::vector<std::string>> runs = {
+        {"-k", "--passphrase-file", passFile, temp / "work"},
+        {"-k", "--passphrase-file", passFile, pipe, temp / "work/good.txt.kve"},
+        {"--test", "--passphrase-file", passFile, pipe},
+        {"--info", pipe},
+    };
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(arguments.front() + " " + arguments.back());
+        // A run that blocks on the pipe is released after a while and counts as hung.
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool hung = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+                hung = true;
+                const int end = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+                if (end >= 0) ::close(end);
+            }
+        });
+        const TCliResult run = RunCli(arguments);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        finished.notify_all();
+        watchdog.join();
+        EXPECT_FALSE(hung) << run.Err;
+        EXPECT_TRUE(Shows(run, "it is not a regular file")) << run.Err;
+    }
+}
+
+TEST_F(HostileInput, NamesThatSteerTheTerminalAreShownEscaped) {
+    Put("work/esc\x1b]0;owned\x07.kve", "x", "", "not the passphrase");
+    Put("work/line\nbreak.kve", "y", "", "not the passphrase");
+    const TCliResult run = RunCli({"--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Shows(run, "esc\\x1B]0;owned\\x07.kve: The password")) << run.Err;
+    EXPECT_TRUE(Shows(run, "line\\nbreak.kve: The password")) << run.Err;
+    EXPECT_EQ(run.Err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.Err.find('\x07'), std::string::npos);
+}
+
+TEST_F(HostileInput, DeleteCharacterInAStoredNameIsRefused) {
+    Put("work/del.kve", "x", "name\x7f.txt");
+    const TCliResult run = RunCli({"--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Shows(run, "is not a plain file name")) << run.Err;
+    EXPECT_EQ(Tree(), std::vector<std::string>{"del.kve"});
+}
+
+TEST_F(HostileInput, HangupQuitAndTerminateCleanUpLikeCtrlC) {
+    for (const int signal : {SIGHUP, SIGQUIT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Put("work/big.kve", SampleContent(8 * 1000 * 1000, 7), "big.txt");
+        bool sent = false;
+        const TCliResult run = RunCliOnTerminal({temp / "work"}, {{"Passphrase: ", kTestPassphrase}},
+                                                [&](int pid, const std::string& shown) {
+                                                    if (!sent && shown.find("% ") != std::string::npos) {
+                                                        ::kill(pid, signal);
+                                                        sent = true;
+                                                    }
+                                                });
+        ASSERT_TRUE(sent) << run.Err;
+        EXPECT_EQ(run.Status, 130) << run.Err;
+        EXPECT_EQ(Tree(), std::vector<std::string>{"big.kve"});
+    }
+}
+
+std::string ReadProcFile(int pid, const char* name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(HostileInput, WhileASecretIsHeldNoCoreDumpAndNoPassphraseInTheArguments) {
+    Put("work/a.txt.kve", "a");
+    WriteWholeFile(temp / "work/a.txt", "existing");
+    std::string cmdline, limits;
+    const TCliResult run = RunCliOnTerminal({"/QORTAXLUPN:hunter2-secret", "-k", temp / "work/a.txt.kve"},
+                                            {{"Choose ", "n"}}, [&](int pid, const std::string& shown) {
+                                                if (cmdline.empty() && shown.find("Choose ") != std::string::npos) {
+                                                    cmdline = ReadProcFile(pid, "cmdline");
+                                                    limits = ReadProcFile(pid, "limits");
+                                                }
+                                            });
+    ASSERT_FALSE(cmdline.empty()) << run.Err;
+    EXPECT_EQ(cmdline.find("hunter2"), std::string::npos);
+    EXPECT_NE(cmdline.find("/QORTAXLUPN:"), std::string::npos);
+    std::string core = limits.substr(limits.find("Max core file size"));
+    core = core.substr(0, core.find('\n'));
+    EXPECT_NE(core.find(" 0 "), std::string::npos) << core;
+    EXPECT_EQ(core.find("unlimited"), std::string::npos) << core;
+}
+
+TEST_F(HostileInput, APassphraseFileOthersCanReadIsWarnedAbout) {
+    Put("work/a.txt.kve", "a");
+    TCliResult run = RunCli({"--test", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_FALSE(Shows(run, "can be read by other users"));
+    ::chmod(passFile.c_str(), 0644);
+    run = RunCli({"--test", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(Shows(run, "warning: the passphrase file " + passFile + " can be read by other users")) << run.Err;
+}
+
+TEST_F(HostileInput, APassphraseCharacterOutsideTheCodePageIsNamedAsSuch) {
+    Put("work/a.txt.kve", "a");
+    const TCliResult run = RunCli({"/QORTAXLUPN:日本語のパスワード", temp / "work"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(Shows(run, "the passphrase has a character that code page 1252 cannot represent")) << run.Err;
+    EXPECT_FALSE(Shows(run, "unknown code page"));
+}
+
+TEST_F(HostileInput, AnObsoleteContainerEndsTheRunAndSaysHowManyFilesWereLeft) {
+    const std::string first = Put("work/1.txt.kve", "one");
+    const std::string old = Put("work/2.txt.kve", "two", "", kTestPassphrase, '4');
+    const std::string third = Put("work/3.txt.kve", "three");
+    const std::string fourth = Put("work/4.txt.kve", "four");
+    const TCliResult run = RunCli({"--passphrase-file", passFile, first, old, third, fourth});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Shows(run, "3 files were left encrypted")) << run.Err;
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"1.txt", "2.txt.kve", "3.txt.kve", "4.txt.kve"}));
+}
+
+}  // namespace
+}  // namespace kv::test
