@@ -61,15 +61,13 @@ std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt)
 std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& readableByOthers) {
     readableByOthers = false;
     const bool standardInput = path == "-";
-    // Non-blocking open, so that a FIFO without a writer cannot hang the run;
-    // reads then block as usual.
-    const int descriptor = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // A pipe is a fine source (a script's process substitution): it is
+    // waited for like standard input.
+    const int descriptor = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return std::nullopt;
     if (!standardInput) {
         struct stat info {};
         if (::fstat(descriptor, &info) == 0) readableByOthers = S_ISREG(info.st_mode) && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
-        const int flags = ::fcntl(descriptor, F_GETFL);
-        if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     }
     CSecretText text;
     const bool ok = ReadInto(descriptor, text.Mutable(), false);
