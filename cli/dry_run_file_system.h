@@ -16,6 +16,7 @@ public:
     SystemCode SetAttributes(const std::string&, std::uint32_t) override { return 0; }
     SystemCode Delete(const std::string&) override { return 0; }
     SystemCode Move(const std::string&, const std::string&) override { return 0; }
+    SystemCode Replace(const std::string&, const std::string&) override { return 0; }
     SystemCode CreateFolders(const std::string&) override { return 0; }
     SystemCode CreateFoldersBelow(const std::string&, const std::string&) override { return 0; }
     SystemCode FlushFolder(const std::string&) override { return 0; }

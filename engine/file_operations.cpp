@@ -31,10 +31,10 @@ bool TProcessCommand::ClearReadOnly(std::uint32_t attributes, const std::string&
     }
 }
 
-bool TProcessCommand::EnsureFolder(const std::string& path) {
-    if (path.empty() || services_.Files.FolderExists(path)) return true;
+bool TProcessCommand::EnsureFolder(const std::string& base, const std::string& path) {
+    if (path.empty()) return true;
     for (;;) {
-        const SystemCode code = services_.Files.CreateFolders(path);
+        const SystemCode code = services_.Files.CreateFoldersBelow(base, path);
         if (code == 0) return true;
         if (AskOsError(path, code)) return false;
     }

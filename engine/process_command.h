@@ -14,7 +14,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "crypto/use/algorithms.h"
 #include "engine/file_item.h"
@@ -133,7 +135,9 @@ public:
     bool DeleteRetry(const std::string& path);
     bool MoveRetry(const std::string& from, const std::string& to);
     bool ClearReadOnly(std::uint32_t attributes, const std::string& path);
-    bool EnsureFolder(const std::string& path);
+    // Creates `path` and its missing parents below the existing folder
+    // `base`, following no link below `base`.
+    bool EnsureFolder(const std::string& base, const std::string& path);
     void RestoreAttributes(std::uint32_t attributes, const std::string& path);
     void CopyFileTimes(CFile& source, CFile& output);
     // The output (created owner-only) takes the container's permission bits.
@@ -177,10 +181,16 @@ private:
     std::string FindTemporaryName(const std::string& folder);
     bool DiscardOutput(const std::string& outputName);
     void DiscardOutputQuietly(const std::string& outputName);
-    bool ReplaceExisting(const std::string& path);
+    bool IsProtectedTarget(const std::string& target, const TFileIdentity& source, bool& isSource);
+    bool AcceptTarget(const std::string& target, const TFileIdentity& source, bool& exists);
+    bool FinishOutput(CFile& output, const std::string& outputName);
+    bool PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace);
 
     TSessionServices services_;
     bool preparingShown_ = false;
+    // The outputs this run gave their final names: never replaced by a later file.
+    std::set<std::string> writtenNames_;
+    std::vector<TFileIdentity> writtenIdentities_;
 };
 
 }  // namespace kv

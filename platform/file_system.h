@@ -134,6 +134,10 @@ public:
     virtual SystemCode Delete(const std::string& path) = 0;
     // Renames within or across folders; fails when `to` exists.
     virtual SystemCode Move(const std::string& from, const std::string& to) = 0;
+    // Gives file `from` the name `to` in one step, replacing the file there:
+    // at no moment is `to` missing or partial. A link at `to` is replaced,
+    // never followed. A read-only `to` fails on Windows.
+    virtual SystemCode Replace(const std::string& from, const std::string& to) = 0;
     // Creates the folder and every missing parent; an existing folder is success.
     virtual SystemCode CreateFolders(const std::string& path) = 0;
     // CreateFolders for a `path` inside the existing folder `base`: each

@@ -30,6 +30,7 @@ public:
     }
     SystemCode Delete(const std::string& path) override { return base_.Delete(path); }
     SystemCode Move(const std::string& from, const std::string& to) override { return base_.Move(from, to); }
+    SystemCode Replace(const std::string& from, const std::string& to) override { return base_.Replace(from, to); }
     SystemCode CreateFolders(const std::string& path) override { return base_.CreateFolders(path); }
     SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
         return base_.CreateFoldersBelow(base, path);

@@ -176,6 +176,10 @@ public:
         return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     }
 
+    SystemCode Replace(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+
     SystemCode CreateFolders(const std::string& path) override {
         if (path.empty()) return ENOENT;
         std::string prefix;

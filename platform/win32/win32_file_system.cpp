@@ -130,7 +130,11 @@ public:
     SystemCode Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LastError(); }
 
     SystemCode Move(const std::string& from, const std::string& to) override {
-        return MoveFileA(from.c_str(), to.c_str()) ? 0 : LastError();
+        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
+    }
+
+    SystemCode Replace(const std::string& from, const std::string& to) override {
+        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
     }
 
     SystemCode CreateFolders(const std::string& path) override {

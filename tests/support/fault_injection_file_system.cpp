@@ -8,8 +8,8 @@ namespace {
 
 class CFaultInjectionFile : public CFile {
 public:
-    CFaultInjectionFile(CFaultInjectionFileSystem& owner, std::unique_ptr<CFile> file)
-        : owner_(owner), file_(std::move(file)) {}
+    CFaultInjectionFile(CFaultInjectionFileSystem& owner, std::unique_ptr<CFile> file, std::string path = "")
+        : owner_(owner), file_(std::move(file)), path_(std::move(path)) {}
 
     SystemCode Read(void* buffer, std::uint32_t count, std::uint32_t& done) override {
         done = 0;
@@ -50,12 +50,15 @@ public:
     }
     SystemCode Flush() override {
         if (const SystemCode code = owner_.Check(TFileCall::Flush)) return code;
-        return file_->Flush();
+        const SystemCode code = file_->Flush();
+        if (code == 0 && !path_.empty()) owner_.Events.push_back("flush " + path_);
+        return code;
     }
     // A failed close still closes, as on the real systems.
     SystemCode Close() override {
         const SystemCode injected = owner_.Check(TFileCall::Close);
         const SystemCode code = file_->Close();
+        if (injected == 0 && code == 0 && !path_.empty()) owner_.Events.push_back("close " + path_);
         return injected != 0 ? injected : code;
     }
     SystemCode Identity(TFileIdentity& identity) override {
@@ -66,6 +69,7 @@ public:
 private:
     CFaultInjectionFileSystem& owner_;
     std::unique_ptr<CFile> file_;
+    std::string path_;  // created files only
 };
 
 }  // namespace
@@ -105,7 +109,8 @@ SystemCode CFaultInjectionFileSystem::CreateNew(const std::string& path, std::un
     if (const SystemCode code = Check(TFileCall::CreateNew)) return code;
     std::unique_ptr<CFile> real;
     if (const SystemCode code = Base().CreateNew(path, real)) return code;
-    file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
+    Events.push_back("create " + path);
+    file = std::make_unique<CFaultInjectionFile>(*this, std::move(real), path);
     return 0;
 }
 
@@ -114,7 +119,8 @@ SystemCode CFaultInjectionFileSystem::CreateNewBelow(const std::string& base, co
     if (const SystemCode code = Check(TFileCall::CreateNew)) return code;
     std::unique_ptr<CFile> real;
     if (const SystemCode code = Base().CreateNewBelow(base, path, real)) return code;
-    file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
+    Events.push_back("create " + path);
+    file = std::make_unique<CFaultInjectionFile>(*this, std::move(real), path);
     return 0;
 }
 
@@ -135,12 +141,23 @@ SystemCode CFaultInjectionFileSystem::SetAttributes(const std::string& path, std
 
 SystemCode CFaultInjectionFileSystem::Delete(const std::string& path) {
     if (const SystemCode code = Check(TFileCall::Delete)) return code;
-    return Base().Delete(path);
+    const SystemCode code = Base().Delete(path);
+    if (code == 0) Events.push_back("delete " + path);
+    return code;
 }
 
 SystemCode CFaultInjectionFileSystem::Move(const std::string& from, const std::string& to) {
     if (const SystemCode code = Check(TFileCall::Move)) return code;
-    return Base().Move(from, to);
+    const SystemCode code = Base().Move(from, to);
+    if (code == 0) Events.push_back("move " + from + " -> " + to);
+    return code;
+}
+
+SystemCode CFaultInjectionFileSystem::Replace(const std::string& from, const std::string& to) {
+    if (const SystemCode code = Check(TFileCall::Move)) return code;
+    const SystemCode code = Base().Replace(from, to);
+    if (code == 0) Events.push_back("move " + from + " -> " + to);
+    return code;
 }
 
 SystemCode CFaultInjectionFileSystem::CreateFolders(const std::string& path) {
@@ -155,7 +172,9 @@ SystemCode CFaultInjectionFileSystem::CreateFoldersBelow(const std::string& base
 
 SystemCode CFaultInjectionFileSystem::FlushFolder(const std::string& folder) {
     if (const SystemCode code = Check(TFileCall::FlushFolder)) return code;
-    return Base().FlushFolder(folder);
+    const SystemCode code = Base().FlushFolder(folder);
+    if (code == 0) Events.push_back("flush-folder " + folder);
+    return code;
 }
 
 SystemCode CFaultInjectionFileSystem::GetIdentity(const std::string& path, TFileIdentity& identity) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/forwarding_file_system.h"
 
@@ -29,6 +30,10 @@ public:
     std::deque<std::uint32_t> ReadLimits;
     // How many times `call` was made (failed ones included).
     int Calls(TFileCall call) const;
+    // The calls that changed the disk or put it in order, as they succeeded:
+    // "create P", "flush P", "close P", "move P -> Q", "delete P", "flush-folder P"
+    // (P the path the file was created under).
+    std::vector<std::string> Events;
 
     // Used by the wrapped files: the injected failure for this call, or 0.
     SystemCode Check(TFileCall call);
@@ -41,6 +46,8 @@ public:
     SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) override;
     SystemCode Delete(const std::string& path) override;
     SystemCode Move(const std::string& from, const std::string& to) override;
+    // Counts as Move.
+    SystemCode Replace(const std::string& from, const std::string& to) override;
     SystemCode CreateFolders(const std::string& path) override;
     SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override;
     SystemCode FlushFolder(const std::string& folder) override;
