@@ -181,6 +181,24 @@ TEST_F(HostileInput, HangupQuitAndTerminateCleanUpLikeCtrlC) {
     }
 }
 
+TEST_F(HostileInput, AfterSigkillNoFinalNameShowsAPartialFile) {
+    for (const char* stored : {"", "big.txt"}) {
+        SCOPED_TRACE(stored);
+        fs::remove_all(temp / "work");
+        Put("work/big.txt.kve", SampleContent(8 * 1000 * 1000, 7), stored);
+        bool sent = false;
+        RunCliOnTerminal({temp / "work"}, {{"Passphrase: ", kTestPassphrase}}, [&](int pid, const std::string& shown) {
+            if (!sent && shown.find("% ") != std::string::npos) {
+                ::kill(pid, SIGKILL);
+                sent = true;
+            }
+        });
+        ASSERT_TRUE(sent);
+        EXPECT_FALSE(fs::exists(temp / "work/big.txt"));  // only a temporary name may hold the part written
+        EXPECT_TRUE(fs::exists(temp / "work/big.txt.kve"));
+    }
+}
+
 std::string ReadProcFile(int pid, const char* name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

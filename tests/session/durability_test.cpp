@@ -1,0 +1,296 @@
+// Nothing lost and nothing replaced by mistake: the order in which outputs
+// reach the disk, links planted during a run, the run's own files, and every
+// file-system call failing in turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "engine/process_command.h"
+#include "platform/file_system.h"
+#include "shell/command.h"
+#include "shell/desktop_shell.h"
+#include "shell/item_list_text.h"
+#include "shell/path_strings.h"
+#include "tests/support/container_encoder.h"
+#include "tests/support/fault_injection_file_system.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_user.h"
+#include "tests/support/temp_folder.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TContainerPlan;
+using test::TFileCall;
+
+TContainerPlan Plan(const std::string& content, const std::string& storedName = "", char compression = 'Z') {
+    return test::PlanOf(content, compression, storedName);
+}
+
+// One run of a session over `arguments` on `files`.
+struct TRun {
+    test::CScriptedUser user;
+    test::CManualClock clock;
+    TOptions options;
+    int result = 0;
+
+    int Execute(CFileSystem& files, const std::vector<std::string>& arguments) {
+        options.IncludeSubfolders = true;
+        options.Key.SetKey(test::kTestPassphrase);
+        TCommand command(files, NoDesktopShell());
+        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0});
+        TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
+        result = session.Execute();
+        return result;
+    }
+};
+
+std::map<std::string, std::string> Files(const std::string& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (fs::is_regular_file(entry.symlink_status()))
+            found[entry.path().lexically_relative(root).generic_string()] = test::ReadWholeFile(entry.path().string());
+    return found;
+}
+
+std::size_t IndexOf(const std::vector<std::string>& events, const std::string& event, std::size_t from = 0) {
+    const auto found = std::find(events.begin() + static_cast<long>(std::min(from, events.size())), events.end(), event);
+    return static_cast<std::size_t>(found - events.begin());
+}
+
+// The events of `container`'s output `target`: its temporary file flushed and
+// closed before it took its name, its folder flushed after, and all of it
+// before the container was deleted. Empty when that holds.
+std::string CheckOrder(const std::vector<std::string>& events, const std::string& container, const std::string& target) {
+    const std::size_t deleted = IndexOf(events, "delete " + container);
+    std::size_t moved = events.size();
+    std::string temporary;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::string suffix = " -> " + target;
+        if (events[i].compare(0, 5, "move ") == 0 && events[i].size() > suffix.size() &&
+            events[i].compare(events[i].size() - suffix.size(), suffix.size(), suffix) == 0) {
+            moved = i;
+            temporary = events[i].substr(5, events[i].size() - 5 - suffix.size());
+        }
+    }
+    if (moved == events.size()) return "no move to " + target;
+    const std::size_t flushed = IndexOf(events, "flush " + temporary);
+    const std::size_t closed = IndexOf(events, "close " + temporary);
+    const std::size_t folder = IndexOf(events, "flush-folder " + ExtractDirectoryPart(target), moved);
+    if (flushed > closed || closed > moved) return "the output was not flushed and closed before " + target;
+    if (deleted != events.size() && folder > deleted) return "the folder of " + target + " was not flushed before the delete";
+    if (deleted != events.size() && moved > deleted) return "the container went before its output was named";
+    return "";
+}
+
+TEST(Durability, OutputsAreFlushedAndNamedBeforeTheirContainerGoesOrAFileIsReplaced) {
+    test::CTempFolder temp;
+    test::WriteWholeFile(temp / "plain.txt.kve", test::EncodeContainer(Plan("no name stored")));
+    test::WriteWholeFile(temp / "named.kve", test::EncodeContainer(Plan("name stored", "named.txt")));
+    test::WriteWholeFile(temp / "over.txt.kve", test::EncodeContainer(Plan("replaces a file")));
+    test::WriteWholeFile(temp / "over.txt", "the user's previous file");
+    test::CFaultInjectionFileSystem files(SystemFileSystem());
+    TRun run;
+    run.user.OverwriteAnswers = {TQuestionAnswer::Yes};
+    ASSERT_EQ(run.Execute(files, {temp.Path()}), 0) << testing::PrintToString(run.user.Log);
+    for (const auto& [container, target] : {std::pair{"plain.txt.kve", "plain.txt"}, std::pair{"named.kve", "named.txt"},
+                                            std::pair{"over.txt.kve", "over.txt"}}) {
+        EXPECT_EQ(CheckOrder(files.Events, temp / container, temp / target), "") << testing::PrintToString(files.Events);
+    }
+    EXPECT_EQ(Files(temp.Path()), (std::map<std::string, std::string>{
+                                      {"named.txt", "name stored"}, {"over.txt", "replaces a file"}, {"plain.txt", "no name stored"}}));
+}
+
+TEST(Durability, AFailedCloseOrFlushKeepsTheContainerAndLeavesNoOutput) {
+    for (const TFileCall call : {TFileCall::Close, TFileCall::Flush}) {
+        test::CTempFolder temp;
+        const std::string container = test::EncodeContainer(Plan("kept", "k.txt"));
+        test::WriteWholeFile(temp / "k.kve", container);
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        files.FailCall(call, 5 /* EIO */, 1000);
+        TRun run;
+        run.user.OsErrorAnswers.assign(100, TOsErrorAnswer::Retry);
+        run.user.OsErrorAnswers.push_front(TOsErrorAnswer::Skip);
+        if (call == TFileCall::Flush) run.user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+        EXPECT_EQ(run.Execute(files, {temp.Path()}), 1);
+        EXPECT_EQ(Files(temp.Path()), (std::map<std::string, std::string>{{"k.kve", container}}));
+    }
+}
+
+#ifndef _WIN32
+// Plants a link in place of a destination subfolder once it was created,
+// as another user with write access to the destination could.
+class CLinkPlanter : public CForwardingFileSystem {
+public:
+    CLinkPlanter(CFileSystem& base, std::string folder, std::string elsewhere)
+        : CForwardingFileSystem(base), folder_(std::move(folder)), elsewhere_(std::move(elsewhere)) {}
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
+        return Plant(Base().CreateFoldersBelow(base, path));
+    }
+    SystemCode CreateFolders(const std::string& path) override { return Plant(Base().CreateFolders(path)); }
+
+private:
+    SystemCode Plant(SystemCode code) {
+        std::error_code ignored;
+        if (code == 0 && fs::is_directory(folder_) && !fs::is_symlink(folder_)) {
+            fs::remove_all(folder_, ignored);
+            fs::create_directory_symlink(elsewhere_, folder_);
+        }
+        return code;
+    }
+
+    std::string folder_;
+    std::string elsewhere_;
+};
+
+TEST(Durability, ALinkPlantedInTheDestinationNeverRedirectsAnOutput) {
+    test::CTempFolder temp;
+    fs::create_directories(temp / "src/tree/sub");
+    fs::create_directories(temp / "out");
+    fs::create_directories(temp / "elsewhere");
+    test::WriteWholeFile(temp / "src/tree/sub/x.kve", test::EncodeContainer(Plan("secret", "x.txt")));
+    CLinkPlanter files(SystemFileSystem(), temp / "out/tree/sub", temp / "elsewhere");
+    TRun run;
+    run.user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+    run.Execute(files, {"-t", temp / "out", temp / "src/tree"});
+    EXPECT_TRUE(fs::is_empty(temp / "elsewhere"));
+}
+
+TEST(Durability, TheOwnContainerIsKnownByIdentityThroughALinkedDestination) {
+    test::CTempFolder temp;
+    fs::create_directories(temp / "work");
+    const std::string container = test::EncodeContainer(Plan("plaintext", "same.kve"));
+    test::WriteWholeFile(temp / "work/same.kve", container);
+    fs::create_directory_symlink(temp / "work", temp / "alias");
+    test::CFaultInjectionFileSystem files(SystemFileSystem());
+    TRun run;
+    run.user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+    EXPECT_EQ(run.Execute(files, {"-t", temp / "alias", temp / "work/same.kve"}), 1);
+    EXPECT_EQ(test::ReadWholeFile(temp / "work/same.kve"), container);
+    ASSERT_EQ(run.user.Lines("message error").size(), 1u);
+    EXPECT_NE(run.user.Lines("message error")[0].find("would replace the encrypted file itself"), std::string::npos);
+}
+#endif
+
+TEST(Durability, ARunNeverReplacesAnOutputItWroteItself) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, TContainerPlan>> containers;
+    };
+    const Case cases[] = {
+        {"the same stored name twice", {{"1.kve", Plan("first", "a.doc")}, {"2.kve", Plan("second", "a.doc")}}},
+        {"a copy beside its original", {{"a.doc.kve", Plan("first")}, {"a.doc - Copy.kve", Plan("second")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        std::vector<std::string> arguments;
+        for (const auto& [name, plan] : c.containers) {
+            test::WriteWholeFile(temp / name, test::EncodeContainer(plan));
+            arguments.push_back(temp / name);
+        }
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        TRun run;
+        run.user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+        EXPECT_EQ(run.Execute(files, arguments), 1);
+        EXPECT_EQ(test::ReadWholeFile(temp / "a.doc"), "first");
+        EXPECT_TRUE(fs::exists(temp / c.containers[1].first));   // the later file keeps its container
+        EXPECT_FALSE(fs::exists(temp / c.containers[0].first));  // the first was decrypted and deleted
+        ASSERT_EQ(run.user.Lines("message error").size(), 1u);
+        EXPECT_NE(run.user.Lines("message error")[0].find("was already written by this run"), std::string::npos);
+    }
+}
+
+#ifndef _WIN32
+// (Not under Wine: a thousand runs there take longer than the test's limit.)
+// Every file-system call of a small run, failed in turn and answered Retry,
+// Skip or Abort: each encrypted file is intact unless its output is complete
+// and byte-exact, no temporary or partial file is left, and every deleted
+// container's output was flushed and named first.
+TEST(Durability, EveryFailingCallAnsweredRetrySkipOrAbortLosesNothing) {
+    const std::vector<std::pair<TFileCall, SystemCode>> calls = {
+        {TFileCall::OpenForReading, 5}, {TFileCall::Read, 5},       {TFileCall::Write, 28 /* disk full */},
+        {TFileCall::Seek, 5},           {TFileCall::Size, 5},       {TFileCall::GetAttributes, 5},
+        {TFileCall::GetAttributesEx, 5}, {TFileCall::SetAttributes, 5}, {TFileCall::GetTimes, 5},
+        {TFileCall::SetTimes, 5},       {TFileCall::GetPermissions, 5}, {TFileCall::SetPermissions, 5},
+        {TFileCall::Identity, 5},       {TFileCall::GetIdentity, 5}, {TFileCall::Flush, 5},
+        {TFileCall::Close, 5},          {TFileCall::FlushFolder, 5}, {TFileCall::Move, 5},
+        {TFileCall::Delete, 5},         {TFileCall::CreateNew, 5},  {TFileCall::CreateFolders, 5},
+        {TFileCall::OpenListing, 5},
+    };
+    struct TContainer {
+        std::string name;
+        std::string output;  // relative to the output folder
+        TContainerPlan plan;
+    };
+    const std::vector<TContainer> tree = {
+        {"a.kve", "alpha.txt", Plan(test::SampleContent(70000, 2), "alpha.txt")},
+        {"b.txt.kve", "b.txt", Plan("bravo", "", 'N')},
+        {"sub/c.kve", "sub/c.txt", Plan("charlie", "c.txt")},
+        {"ro.txt.kve", "ro.txt", Plan("read-only container")},
+    };
+    const std::string previous = "the previous c.txt";
+    int runs = 0;
+    // One run with call number `n` (from 0) of `call` failing once; -1: none fails.
+    const auto runOnce = [&](bool toDestination, TFileCall call, SystemCode code, int n, TOsErrorAnswer answer) {
+        ++runs;
+        test::CTempFolder temp;
+        const std::string source = temp / "src/";
+        fs::create_directories(source + "sub");
+        for (const TContainer& c : tree) test::WriteWholeFile(source + c.name, test::EncodeContainer(c.plan));
+        fs::permissions(source + "ro.txt.kve", fs::perms::owner_read);
+        std::vector<std::string> arguments{temp / "src"};
+        if (toDestination) {
+            fs::create_directories(temp / "out");
+            arguments = {"-t", temp / "out", temp / "src"};
+        } else {
+            test::WriteWholeFile(source + "sub/c.txt", previous);
+        }
+        const std::string outRoot = toDestination ? temp / "out/src/" : source;
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        if (n >= 0) files.FailCall(call, code, 1, n);
+        TRun run;
+        run.user.OsErrorAnswers.assign(50, answer);
+        run.user.OverwriteAnswers.assign(10, TQuestionAnswer::YesToAll);
+        run.Execute(files, arguments);
+        for (const TContainer& c : tree) {
+            const bool kept = fs::exists(source + c.name);
+            const std::string output = outRoot + c.output;
+            if (kept) {
+                EXPECT_EQ(test::ReadWholeFile(source + c.name), test::EncodeContainer(c.plan)) << c.name;
+            } else {
+                EXPECT_EQ(test::ReadWholeFile(output), c.plan.Content) << c.output;
+                EXPECT_EQ(CheckOrder(files.Events, source + c.name, output), "") << c.name;
+            }
+            if (fs::exists(output)) {
+                const std::string bytes = test::ReadWholeFile(output);
+                const bool untouched = !toDestination && c.output == "sub/c.txt" && bytes == previous;
+                EXPECT_TRUE(bytes == c.plan.Content || untouched) << c.output << " is partial";
+            }
+        }
+        for (const auto& [name, bytes] : Files(temp.Path()))
+            EXPECT_NE(fs::path(name).filename().string().compare(0, 2, "XX"), 0) << name << " was left";
+        return files.Calls(call);
+    };
+    for (const bool toDestination : {false, true}) {
+        for (const auto& [call, code] : calls) {
+            const int made = runOnce(toDestination, call, code, -1, TOsErrorAnswer::Abort);
+            for (int n = 0; n < made; ++n) {
+                for (const TOsErrorAnswer answer : {TOsErrorAnswer::Retry, TOsErrorAnswer::Skip, TOsErrorAnswer::Abort}) {
+                    SCOPED_TRACE(testing::Message() << (toDestination ? "to a destination, " : "in place, ") << "call "
+                                                    << static_cast<int>(call) << " #" << n << " of " << made
+                                                    << " fails, answer " << static_cast<int>(answer));
+                    runOnce(toDestination, call, code, n, answer);
+                }
+            }
+        }
+    }
+    RecordProperty("runs", runs);
+}
+#endif
+
+}  // namespace
+}  // namespace kv
