@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "base/errors.h"
+#include "base/ui_text.h"
+#include "base/wipe_memory.h"
 #include "cli/code_page.h"
 #include "cli/console_user.h"
 #include "cli/dry_run_file_system.h"
@@ -13,9 +16,7 @@
 #include "platform/clock.h"
 #include "shell/command.h"
 #include "shell/desktop_shell.h"
-#include "shell/errors.h"
 #include "shell/item_list_text.h"
-#include "shell/ui_text.h"
 
 namespace kv::cli {
 

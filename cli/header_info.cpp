@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/ui_text.h"
 #include "crypto/use/algorithms.h"
 #include "engine/container_header.h"
 #include "platform/file_system.h"
-#include "shell/ui_text.h"
 
 namespace kv::cli {
 

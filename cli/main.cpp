@@ -3,17 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_text.h"
+#include "base/version.h"
+#include "base/wipe_memory.h"
 #include "cli/abort_signal.h"
 #include "cli/cli_options.h"
 #include "cli/decrypt_run.h"
 #include "cli/exit_status.h"
 #include "cli/secret_text.h"
 #include "cli/self_test.h"
-#include "shell/ui_text.h"
 
 namespace {
 
-const char kVersion[] = "kvdecrypt 5.3.0";
+const char kVersion[] = "kvdecrypt " KV_VERSION_TEXT;
 
 // --lang is applied before anything else is parsed, so that even a usage
 // error speaks the language asked for.
@@ -58,6 +60,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const int status = Run(arguments);
     // The switch's passphrase was a copy of the command line: wipe every copy.
-    for (std::string& argument : arguments) kv::cli::WipeString(argument);
+    for (std::string& argument : arguments) kv::WipeString(argument);
     return status;
 }

@@ -10,13 +10,13 @@
 //     name, so it cannot place the output outside its folder.
 #include <cctype>
 
+#include "base/errors.h"
+#include "base/ui_text.h"
 #include "crypto/random.h"
 #include "engine/output_names.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
-#include "shell/errors.h"
-#include "shell/path_strings.h"
-#include "shell/ui_text.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 

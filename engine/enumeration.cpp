@@ -7,8 +7,8 @@
 #include "engine/destination_folders.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
-#include "shell/path_service.h"
-#include "shell/path_strings.h"
+#include "platform/path_service.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 
@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kFilesPerAbortCheck = 11;
 constexpr int kEntriesPerAbortCheck = 21;
-// "No more files" and "file not found" (Windows numbering): an empty folder.
-constexpr SystemCode kNoMoreFiles = 18;
-constexpr SystemCode kFileNotFound = 2;
 const char kEncryptedExtension[] = ".kve";
 
 }  // namespace
@@ -95,7 +92,7 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
     for (;;) {
         const SystemCode code = services_.Files.OpenListing(folder, listing);
         if (code == 0) break;
-        if (code == kNoMoreFiles || code == kFileNotFound) return true;
+        if (IsNoMoreEntries(code) || IsNotFound(code)) return true;  // an empty folder
         if (AskOsError(folder, code)) return false;
     }
     int entries = 0;
@@ -103,7 +100,7 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
         TFolderEntry entry;
         SystemCode error = 0;
         if (!listing->Next(entry, error)) {
-            if (error == 0 || error == kNoMoreFiles) break;
+            if (error == 0 || IsNoMoreEntries(error)) break;
             if (AskOsError(folder, error)) break;
             continue;
         }

@@ -1,7 +1,8 @@
 // Reading and checking a container header (layout in container_header.h).
+#include "base/errors.h"
+#include "base/version.h"
 #include "engine/container_header.h"
 #include "engine/process_command.h"
-#include "shell/errors.h"
 
 namespace kv {
 

@@ -48,9 +48,6 @@ struct TSessionServices {
 
 class TProcessCommand {
 public:
-    static constexpr int kVersionMajor = 5;
-    static constexpr int kVersionMinor = 3;
-
     TProcessCommand(const TSessionCommand& command, TOptions& options, const TSessionServices& services);
     ~TProcessCommand();
     TProcessCommand(const TProcessCommand&) = delete;

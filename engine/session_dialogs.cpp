@@ -1,9 +1,9 @@
 // The session's questions and messages: each one goes through the user seam
 // with the progress window's taskbar showing error (errors) or paused
 // (questions) meanwhile; an Abort answer becomes EUserAbort.
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "engine/scoped_progress_state.h"
-#include "shell/errors.h"
 
 namespace kv {
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/errors.h"
 #include "platform/file_system.h"
+#include "platform/path_service.h"
+#include "platform/path_strings.h"
+#include "platform/system_error.h"
 #include "shell/desktop_shell.h"
-#include "shell/errors.h"
 #include "shell/item_list_text.h"
-#include "shell/path_service.h"
-#include "shell/path_strings.h"
 
 namespace kv {
 

@@ -1,5 +1,6 @@
 #include "shell/win32/main_form.h"
 
+#include "base/wipe_memory.h"
 #include "engine/options.h"
 #include "platform/file_system.h"
 #include "shell/command.h"
@@ -8,8 +9,8 @@
 #include "shell/win32/execute_command.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
-#include "shell/win32/windows_desktop_shell.h"
 #include "shell/win32/window_placement.h"
+#include "shell/win32/windows_desktop_shell.h"
 
 namespace kv::win {
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
+#include "base/wipe_memory.h"
 #include "crypto/library_utils.h"
 #include "crypto/random.h"
-#include "shell/wipe_memory.h"
 
 namespace kv {
 namespace {

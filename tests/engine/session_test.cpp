@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "engine/progress_tracking.h"
-#include "shell/errors.h"
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/scripted_user.h"

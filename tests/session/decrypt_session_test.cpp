@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
+#include "platform/path_strings.h"
 #include "shell/command.h"
 #include "shell/desktop_shell.h"
-#include "shell/errors.h"
 #include "shell/item_list_text.h"
-#include "shell/path_strings.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/wipe_memory.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/global.h"
 #include "shell/win32/main_form.h"
