@@ -89,21 +89,25 @@ void TProcessCommand::WalkFolder(const std::string& root) {
 bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::string>& queue, const std::string& root,
                                  const std::string& copyName) {
     std::unique_ptr<CFolderListing> listing;
-    for (;;) {
+    bool empty = false;
+    const bool opened = Retrying(folder, [&] {
         const SystemCode code = services_.Files.OpenListing(folder, listing);
-        if (code == 0) break;
-        if (IsNoMoreEntries(code) || IsNotFound(code)) return true;  // an empty folder
-        if (AskOsError(folder, code)) return false;
-    }
+        empty = IsNoMoreEntries(code) || IsNotFound(code);
+        return empty ? 0 : code;
+    });
+    if (empty) return true;
+    if (!opened) return false;
     int entries = 0;
     for (;;) {
         TFolderEntry entry;
-        SystemCode error = 0;
-        if (!listing->Next(entry, error)) {
-            if (error == 0 || IsNoMoreEntries(error)) break;
-            if (AskOsError(folder, error)) break;
-            continue;
-        }
+        bool listed = false;
+        const bool read = Retrying(folder, [&] {
+            SystemCode error = 0;
+            entry = TFolderEntry();
+            listed = listing->Next(entry, error);
+            return listed || IsNoMoreEntries(error) ? 0 : error;
+        });
+        if (!read || !listed) break;
         const std::string full = folder + entry.Name;
         if (entry.IsLinkedFolder) continue;
         if (!entry.IsFolder) {
