@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "shell/command.h"
 #include "shell/item_list_text.h"
+#include "shell/passphrase_switch.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/execute_command.h"
 #include "shell/win32/global.h"
@@ -16,9 +17,7 @@ namespace kv::win {
 
 namespace {
 
-constexpr std::size_t kMinimumPassphrase = 6;
-
-// The Part's fill patterns, then the wipe of the whole buffer.
+// Fill patterns over the text, then the wipe of the whole buffer.
 void OverwriteSecret(std::string& text) {
     WipeString(text);
     text.assign(256, '\x55');
@@ -27,12 +26,6 @@ void OverwriteSecret(std::string& text) {
 }
 
 }  // namespace
-
-bool AcceptsPassphraseSwitch(const std::string& parameter) {
-    if (parameter.compare(0, std::string(kPassphraseSwitch).size(), kPassphraseSwitch) != 0) return false;
-    const std::size_t colon = parameter.find(':');
-    return colon != std::string::npos && parameter.size() - colon - 1 >= kMinimumPassphrase;
-}
 
 TMainForm::TMainForm(bool parameters) : TTBForm(nullptr) {
     TApplication& application = TApplication::Get();
@@ -78,8 +71,8 @@ int TMainForm::RunItems(const std::string& itemsText, HWND parent, const std::st
 
 void TMainForm::RunCommandLine() {
     std::vector<std::string> parameters = CommandLineParameters();
-    if (!parameters.empty() && AcceptsPassphraseSwitch(parameters[0])) {
-        std::string passphrase = parameters[0].substr(parameters[0].find(':') + 1);
+    if (!parameters.empty() && IsPassphraseSwitch(parameters[0])) {
+        std::string passphrase = SwitchPassphrase(parameters[0]);
         OverwriteSecret(parameters[0]);
         parameters.erase(parameters.begin());
         WipeSwitchInProcessCommandLine();
