@@ -1,5 +1,6 @@
 // kvdecrypt: decrypts ".kve" containers from a terminal or a script.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,16 @@ int Run(std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int status = Run(arguments);
+    int status = kv::cli::kExitSomeFailed;
+    // The one way out for a failure nothing else handled: its message, never
+    // an abort.
+    try {
+        status = Run(arguments);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kvdecrypt: %s\n", error.what());  // our exceptions' what() is their Message()
+    } catch (...) {
+        std::fprintf(stderr, "kvdecrypt: %s\n", kv::UiText(kv::IDS_CLI_UNEXPECTED_ERROR).c_str());
+    }
     // The switch's passphrase was a copy of the command line: wipe every copy.
     for (std::string& argument : arguments) kv::WipeString(argument);
     return status;
