@@ -4,8 +4,8 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-#include "cli/cli_options.h"
-#include "shell/wipe_memory.h"
+#include "shell/passphrase_switch.h"
+#include "base/wipe_memory.h"
 
 namespace kv::cli {
 

@@ -14,14 +14,14 @@
 //     (both decided by file identity, not by the text of the names).
 #include <cctype>
 
+#include "base/errors.h"
+#include "base/ui_text.h"
 #include "crypto/random.h"
 #include "engine/output_names.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
-#include "shell/errors.h"
-#include "shell/path_service.h"
-#include "shell/path_strings.h"
-#include "shell/ui_text.h"
+#include "platform/path_service.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 
@@ -57,21 +57,18 @@ bool TProcessCommand::ProcessItem(const CFileItem& item) {
     const std::uint64_t workBefore = WorkLeft;
     do {
         if (DecryptHelper.KeyFailed) {
-            const int answer = AskWrongKey(CurrentPath);
-            if (answer == 1) break;
-            if (answer == 0) RequestKey();
-            if (answer == 2) DecryptHelper.RepairMode = true;
+            const TWrongKeyAnswer answer = AskWrongKey(CurrentPath);
+            if (answer == TWrongKeyAnswer::Skip) break;
+            if (answer == TWrongKeyAnswer::ReenterKey) RequestKey();
+            if (answer == TWrongKeyAnswer::Repair) DecryptHelper.RepairMode = true;
             WorkLeft = workBefore;
             UpdateProgress();
         }
         DecryptHelper.KeyFailed = false;
         std::unique_ptr<CFile> source;
         const TShareMode share = Command->SourceDisposal == kSourceKeep ? TShareMode::ShareRead : TShareMode::Exclusive;
-        for (;;) {
-            const SystemCode code = services_.Files.OpenForReading(CurrentPath, share, source);
-            if (code == 0) break;
-            if (AskOsError(CurrentPath, code)) return false;
-        }
+        if (!Retrying(CurrentPath, [&] { return services_.Files.OpenForReading(CurrentPath, share, source); }))
+            return false;
         result = DecryptFile(*source, item);
     } while (DecryptHelper.KeyFailed);
 
@@ -80,16 +77,20 @@ bool TProcessCommand::ProcessItem(const CFileItem& item) {
         UpdateProgress();
         return false;
     }
-    if (Command->SourceDisposal == kSourceDelete) {
-        try {
-            result = ClearReadOnly(CurrentAttributes, CurrentPath) && DeleteRetry(CurrentPath);
-        } catch (...) {
-            ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
-            throw;
-        }
-        if (!result) ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
+    return DisposeOfSource();
+}
+
+bool TProcessCommand::DisposeOfSource() {
+    if (Command->SourceDisposal != kSourceDelete) return true;
+    bool deleted = false;
+    try {
+        deleted = ClearReadOnly(CurrentAttributes, CurrentPath) && DeleteRetry(CurrentPath);
+    } catch (...) {
+        ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
+        throw;
     }
-    return result;
+    if (!deleted) ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
+    return deleted;
 }
 
 std::string TProcessCommand::FindTemporaryName(const std::string& folder) {
@@ -111,6 +112,57 @@ bool TProcessCommand::DiscardOutput(const std::string& outputName) {
 void TProcessCommand::DiscardOutputQuietly(const std::string& outputName) {
     if (services_.Files.Delete(outputName) != 0 && services_.Files.FileExists(outputName))
         ShowMessageBox(FormatUiText(IDS_TEMPORARY_LEFT, outputName), TMessageIcon::Warning);
+}
+
+bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
+    bool compressed = true;
+    std::uint64_t contentLength = 0;
+    if (!ReadHeader(source, compressed, contentLength)) return false;
+    if (Progress) Progress->ShowAlgorithms(DecryptHelper.Algorithms);
+
+    TOutputNames names;
+    if (!ChooseOutput(source, item, names)) return false;
+    std::string storedName;
+    if (!DecodeInto(source, names, compressed, contentLength, storedName)) return false;
+    if (!GiveFinalName(names, storedName)) return false;
+    writtenNames_.insert(NameKey(names.Target));
+    TFileIdentity written;
+    if (services_.Files.GetIdentity(names.Target, written) == 0) writtenIdentities_.push_back(written);
+    RestoreAttributes(CurrentAttributes, names.Target);
+    LastOutputPath = names.Target;
+    return true;
+}
+
+// The output folder (created below the named folder when it is a
+// destination), the final name when no name is stored (checked and, if it
+// exists, confirmed before any work), and a free temporary name.
+bool TProcessCommand::ChooseOutput(CFile& source, const CFileItem& item, TOutputNames& names) {
+    if (!Retrying(CurrentPath, [&] { return source.Identity(names.Source); })) return false;
+    const bool toDestination = !Command->DestinationFolder.empty();
+    names.Trusted = TrustedFolder(*Command, item, services_.Files);
+    names.Folder = toDestination ? IncludeTrailingSeparator(item.DestFolder) : ExtractDirectoryPart(CurrentPath);
+    if (toDestination && !EnsureFolder(names.Trusted, names.Folder)) return false;
+    if (!DecryptHelper.NameStored) {
+        names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(CurrentPath));
+        if (!AcceptTarget(names.Target, names.Source, names.Replace)) return false;
+    }
+    names.Output = FindTemporaryName(names.Folder);
+    if (names.Output.empty()) {
+        ShowMessageBox(FormatUiText(IDS_NO_TEMPORARY_NAME, CurrentPath), TMessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+// Yes or Yes to All (remembered for the session) go on; No skips; Abort ends the run.
+bool TProcessCommand::ConfirmOverwrite(const std::string& path) {
+    if (OverwriteAll) return true;
+    switch (AskOverwrite(path)) {
+        case TQuestionAnswer::Yes: return true;
+        case TQuestionAnswer::YesToAll: OverwriteAll = true; return true;
+        case TQuestionAnswer::No: return false;
+        default: throw EUserAbort();
+    }
 }
 
 // True when `target` is a file this run may not replace: the container in
@@ -142,93 +194,20 @@ bool TProcessCommand::AcceptTarget(const std::string& target, const TFileIdentit
         return false;
     }
     exists = services_.Files.FileExists(target);
-    if (!exists || OverwriteAll) return true;
-    switch (AskOverwrite(target)) {
-        case TQuestionAnswer::Yes: return true;
-        case TQuestionAnswer::YesToAll: OverwriteAll = true; return true;
-        case TQuestionAnswer::No: return false;
-        default: throw EUserAbort();
-    }
+    return !exists || ConfirmOverwrite(target);
 }
 
-// The output's bytes and size on the disk, and the close checked: only then
-// may it take a name that a user or a later deletion relies on.
-bool TProcessCommand::FinishOutput(CFile& output, const std::string& outputName) {
-    for (;;) {
-        const SystemCode code = output.Flush();
-        if (code == 0) break;
-        if (AskOsError(outputName, code)) return false;
-    }
-    const SystemCode code = output.Close();
-    if (code == 0) return true;
-    // A failed close may have lost data: the file is not trusted, whatever is answered.
-    AskOsError(outputName, code);
-    return false;
-}
-
-// Gives the finished output its final name, replacing an existing file in one
-// step, then puts the folder's new entry on the disk.
-bool TProcessCommand::PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace) {
-    if (replace) {
-        std::uint32_t attributes = kAttributesUnknown;
-        // Windows refuses to replace a read-only file; a link there is replaced, never changed.
-        if (services_.Files.GetAttributes(targetName, attributes) == 0 && (attributes & kAttributeReadOnly) &&
-            !ClearReadOnly(attributes, targetName))
-            return false;
-    }
-    for (;;) {
-        const SystemCode code =
-            replace ? services_.Files.Replace(outputName, targetName) : services_.Files.Move(outputName, targetName);
-        if (code == 0) break;
-        if (AskOsError(outputName, code)) return false;
-    }
-    const std::string folder = ExtractDirectoryPart(targetName);
-    for (;;) {
-        const SystemCode code = services_.Files.FlushFolder(folder);
-        if (code == 0) return true;
-        // The output is complete and named; only its durability is in doubt, so the
-        // encrypted file is kept (the item fails) rather than removed.
-        if (AskOsError(folder, code)) return false;
-    }
-}
-
-bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
-    bool compressed = true;
-    std::uint64_t contentLength = 0;
-    if (!ReadHeader(source, compressed, contentLength)) return false;
-    if (Progress) Progress->ShowAlgorithms(DecryptHelper.Algorithms);
-
-    TFileIdentity sourceIdentity;
-    for (;;) {
-        const SystemCode code = source.Identity(sourceIdentity);
-        if (code == 0) break;
-        if (AskOsError(CurrentPath, code)) return false;
-    }
-    const bool toDestination = !Command->DestinationFolder.empty();
-    const std::string trusted = TrustedFolder(*Command, item, services_.Files);
-    const std::string folder = toDestination ? IncludeTrailingSeparator(item.DestFolder) : ExtractDirectoryPart(CurrentPath);
-    if (toDestination && !EnsureFolder(trusted, folder)) return false;
-
-    std::string targetName;
-    bool replace = false;
-    if (!DecryptHelper.NameStored) {
-        targetName = OutputNameFromEncrypted(folder + ExtractNamePart(CurrentPath));
-        if (!AcceptTarget(targetName, sourceIdentity, replace)) return false;
-    }
-    const std::string outputName = FindTemporaryName(folder);
-    if (outputName.empty()) {
-        ShowMessageBox(FormatUiText(IDS_NO_TEMPORARY_NAME, CurrentPath), TMessageIcon::Error);
-        return false;
-    }
-
+// Creates the output (owner-only, no link followed below the named folder)
+// and decodes the body into it; a decoded output is flushed and closed with
+// its close checked. A failed decode removes the output, or in repair mode
+// keeps what decoded as a "Repair_" file.
+bool TProcessCommand::DecodeInto(CFile& source, const TOutputNames& names, bool compressed,
+                                 std::uint64_t contentLength, std::string& storedName) {
+    const std::string& outputName = names.Output;
     std::unique_ptr<CFile> output;
-    for (;;) {
-        const SystemCode code = services_.Files.CreateNewBelow(trusted, outputName, output);
-        if (code == 0) break;
-        if (AskOsError(outputName, code)) return false;
-    }
+    if (!Retrying(outputName, [&] { return services_.Files.CreateNewBelow(names.Trusted, outputName, output); }))
+        return false;
     // From here on the output exists and must end under its final name or be removed.
-    std::string storedName;
     bool decoded = false;
     bool finished = false;
     try {
@@ -248,53 +227,84 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
         throw;
     }
     output.reset();
-
-    if (!decoded || !finished) {
-        if (DecryptHelper.RepairMode && !decoded) {
-            DecryptHelper.KeyFailed = false;
-            DecryptHelper.RepairMode = false;
-            const std::string repairName = RepairName(targetName.empty() ? outputName : targetName);
-            if (!finished || !MoveRetry(outputName, repairName)) DiscardOutput(outputName);
-            return false;
-        }
-        DiscardOutput(outputName);
+    if (decoded && finished) return true;
+    if (DecryptHelper.RepairMode && !decoded) {
+        DecryptHelper.KeyFailed = false;
+        DecryptHelper.RepairMode = false;
+        const std::string repairName = RepairName(names.Target.empty() ? outputName : names.Target);
+        if (!finished || !MoveRetry(outputName, repairName)) DiscardOutput(outputName);
         return false;
     }
+    DiscardOutput(outputName);
+    return false;
+}
 
+// The output's bytes and size on the disk, and the close checked: only then
+// may it take a name that a user or a later deletion relies on.
+bool TProcessCommand::FinishOutput(CFile& output, const std::string& outputName) {
+    if (!Retrying(outputName, [&] { return output.Flush(); })) return false;
+    const SystemCode code = output.Close();
+    if (code == 0) return true;
+    // A failed close may have lost data: the file is not trusted, whatever is answered.
+    AskOsError(outputName, code);
+    return false;
+}
+
+// Gives a verified, flushed output its final name: the stored original name
+// (a plain file name, not the encrypted file itself, not an output of this
+// run) or the name chosen before decoding; an existing file there is
+// replaced in one step. Then the folder's entries go to the disk. Any
+// failure before the rename removes the output.
+bool TProcessCommand::GiveFinalName(TOutputNames& names, const std::string& storedName) {
     try {
         if (DecryptHelper.NameStored) {
             const std::string localName = StoredNameToPath ? StoredNameToPath(storedName) : storedName;
             if (!IsPlainStoredName(localName)) {
                 ShowMessageBox(FormatUiText(IDS_UNSAFE_STORED_NAME, CurrentPath), TMessageIcon::Error);
-                DiscardOutput(outputName);
+                DiscardOutput(names.Output);
                 return false;
             }
-            targetName = folder + localName;
-            if (!AcceptTarget(targetName, sourceIdentity, replace)) {
-                DiscardOutput(outputName);
+            names.Target = names.Folder + localName;
+            if (!AcceptTarget(names.Target, names.Source, names.Replace)) {
+                DiscardOutput(names.Output);
                 return false;
             }
-        } else if (!replace && services_.Files.FileExists(targetName)) {
+        } else if (!names.Replace && services_.Files.FileExists(names.Target)) {
             // The name was taken while the file was decoded: never replaced unasked.
-            if (!AcceptTarget(targetName, sourceIdentity, replace)) {
-                DiscardOutput(outputName);
+            if (!AcceptTarget(names.Target, names.Source, names.Replace)) {
+                DiscardOutput(names.Output);
                 return false;
             }
         }
-        if (!PlaceOutput(outputName, targetName, replace)) {
-            if (services_.Files.FileExists(outputName)) DiscardOutput(outputName);
+        if (!PlaceOutput(names.Output, names.Target, names.Replace)) {
+            if (services_.Files.FileExists(names.Output)) DiscardOutput(names.Output);
             return false;
         }
     } catch (...) {
-        DiscardOutputQuietly(outputName);
+        DiscardOutputQuietly(names.Output);
         throw;
     }
-    writtenNames_.insert(NameKey(targetName));
-    TFileIdentity written;
-    if (services_.Files.GetIdentity(targetName, written) == 0) writtenIdentities_.push_back(written);
-    RestoreAttributes(CurrentAttributes, targetName);
-    LastOutputPath = targetName;
     return true;
+}
+
+// Renames (or replaces in one step) and flushes the folder. Windows refuses
+// to replace a read-only file, so its bit is cleared first; a link at the
+// name is replaced, never changed.
+bool TProcessCommand::PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace) {
+    if (replace) {
+        std::uint32_t attributes = kAttributesUnknown;
+        if (services_.Files.GetAttributes(targetName, attributes) == 0 && (attributes & kAttributeReadOnly) &&
+            !ClearReadOnly(attributes, targetName))
+            return false;
+    }
+    if (!Retrying(outputName, [&] {
+            return replace ? services_.Files.Replace(outputName, targetName) : services_.Files.Move(outputName, targetName);
+        }))
+        return false;
+    // The output is complete and named; if its folder cannot be flushed the
+    // item fails, so that the encrypted file is kept.
+    const std::string folder = ExtractDirectoryPart(targetName);
+    return Retrying(folder, [&] { return services_.Files.FlushFolder(folder); });
 }
 
 }  // namespace kv

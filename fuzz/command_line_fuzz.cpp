@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "shell/passphrase_switch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> arguments(1);
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const kv::cli::TCliOptions options = kv::cli::ParseArguments(arguments);
-        if (options.SwitchPassphrase && !kv::cli::IsPassphraseSwitch(arguments[0])) std::abort();
+        if (options.SwitchPassphrase && !kv::IsPassphraseSwitch(arguments[0])) std::abort();
         if (options.Quiet && options.Verbose) std::abort();
     } catch (const kv::cli::CUsageError& error) {
         if (error.Text.empty()) std::abort();

@@ -6,7 +6,7 @@
 #include "engine/process_command.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/clock.h"
-#include "shell/errors.h"
+#include "base/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv;

@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "payload/body_channel.h"
 #include "payload/body_decoder.h"
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "tests/support/chain_encoder.h"
 
 namespace {

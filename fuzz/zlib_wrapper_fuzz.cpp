@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "payload/my_zlib.h"
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shell/command.h"
 #include "shell/desktop_shell.h"
 #include "shell/item_list_text.h"
-#include "shell/path_strings.h"
+#include "platform/path_strings.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"
@@ -41,7 +41,7 @@ struct TRun {
         options.IncludeSubfolders = true;
         options.Key.SetKey(test::kTestPassphrase);
         TCommand command(files, NoDesktopShell());
-        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0});
+        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
         TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
         result = session.Execute();
         return result;
