@@ -128,7 +128,8 @@ void TCipher_Blowfish::Decode(std::uint8_t* block) {
     StoreBE32(block + 4, r);
 }
 
-void TCipher_Blowfish::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) {
+void TCipher_Blowfish::DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                                   std::size_t count) {
     const Schedule& k = ScheduleOf(UserData);
     DecodeCBC64<kLanes>(
         [&k](std::uint8_t* blocks, std::size_t n) {
@@ -138,7 +139,7 @@ void TCipher_Blowfish::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t*
             }
             for (std::size_t j = 0; j < n; ++j) DecryptBlocks<1>(k, blocks + 8 * j);
         },
-        Feedback, source, dest, count);
+        feedback, source, dest, count);
 }
 
 }  // namespace kv

@@ -39,7 +39,8 @@ public:
 
 protected:
     // Decodes four blocks at a time with their rounds interleaved.
-    void DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) override;
+    void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                         std::size_t count) override;
 };
 
 }  // namespace kv

@@ -132,7 +132,8 @@ void TCipher_1DES::Crypt(const std::uint8_t* schedules, int stages, std::uint8_t
     CryptBlocks<1>(schedules, stages, block);
 }
 
-void TCipher_1DES::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) {
+void TCipher_1DES::DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                                   std::size_t count) {
     const int stages = stages_;
     const std::uint8_t* schedules = UserData + kScheduleSize * stages;
     DecodeCBC64<kLanes>(
@@ -143,7 +144,7 @@ void TCipher_1DES::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* des
             }
             for (std::size_t j = 0; j < n; ++j) CryptBlocks<1>(schedules, stages, blocks + 8 * j);
         },
-        Feedback, source, dest, count);
+        feedback, source, dest, count);
 }
 
 void TCipher_1DES::Init(const void* key, int size, const void* iv) {

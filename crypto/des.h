@@ -51,7 +51,8 @@ protected:
 
     // Decodes four blocks at a time with their rounds interleaved; the
     // decryption schedules follow the `stages_` encryption schedules.
-    void DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) override;
+    void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                         std::size_t count) override;
 
     static constexpr int kScheduleSize = 128;
     // Writes the 16 round keys of the 8-byte DES key into `schedule`, in

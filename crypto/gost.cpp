@@ -118,7 +118,8 @@ void TCipher_Gost::Decode(std::uint8_t* block) {
     StoreLE32(block + 4, n1);
 }
 
-void TCipher_Gost::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) {
+void TCipher_Gost::DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                                   std::size_t count) {
     std::uint32_t k[8];
     LoadKey(UserData, k);
     DecodeCBC64<kLanes>(
@@ -129,7 +130,7 @@ void TCipher_Gost::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* des
             }
             for (std::size_t j = 0; j < n; ++j) DecryptBlocks<1>(k, blocks + 8 * j);
         },
-        Feedback, source, dest, count);
+        feedback, source, dest, count);
     SecureZero(k, sizeof k);
 }
 

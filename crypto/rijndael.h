@@ -60,7 +60,10 @@ public:
     int Rounds = 0;  // 10, 12 or 14 once a key is installed
 
 protected:
-    void DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) override;
+    void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                         std::size_t count) override;
+    // The AES instructions decode a 16 KiB part in microseconds: not split.
+    bool SplitsLargeBuffers() const override { return !useHardware_; }
 
 private:
     bool useHardware_ = HardwareSupported();

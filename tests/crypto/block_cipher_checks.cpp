@@ -288,6 +288,33 @@ void CheckCommonCipherRules(const std::function<std::unique_ptr<TCipher>()>& mak
         EXPECT_EQ(inPlace, expected) << n << " blocks in place";
     }
 
+    // A buffer large enough to be decoded in two halves side by side gives
+    // the bytes and the Feedback of decoding it in small calls, in place and
+    // out of place (the halves meet at an odd block).
+    {
+        const std::size_t size = TCipher::kParallelBytes + static_cast<std::size_t>(3 * b) + 5;
+        const auto cipherText = PatternBytes(size, 400);
+        c->Init(key.data(), keySize, iv.data());
+        c->Mode = cmCBC;
+        std::vector<std::uint8_t> expected(size);
+        const std::size_t piece = static_cast<std::size_t>(64 * b);
+        for (std::size_t at = 0; at < size; at += piece) {
+            const std::size_t n = std::min(piece, size - at);
+            c->DecodeBuffer(cipherText.data() + at, expected.data() + at, static_cast<int>(n));
+        }
+        const auto endFeedback = Feedback(*c);
+        std::vector<std::uint8_t> whole(size);
+        c->Done();
+        c->DecodeBuffer(cipherText.data(), whole.data(), static_cast<int>(size));
+        EXPECT_EQ(whole, expected) << "out of place";
+        EXPECT_EQ(Feedback(*c), endFeedback);
+        auto inPlace = cipherText;
+        c->Done();
+        c->DecodeBuffer(inPlace.data(), inPlace.data(), static_cast<int>(size));
+        EXPECT_EQ(inPlace, expected) << "in place";
+        EXPECT_EQ(Feedback(*c), endFeedback);
+    }
+
     // Protect returns the object to uninitialised.
     c->Protect();
     EXPECT_FALSE(c->GetFlag(1));
