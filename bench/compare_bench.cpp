@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,14 @@ void RunCase(const TSettings& settings, const std::string& name, double megabyte
     std::fflush(stdout);
 }
 
+// Whether --only leaves any case with one of these names.
+bool AnyWanted(const TSettings& settings, std::initializer_list<const char*> names) {
+    if (settings.Only.empty()) return true;
+    for (const char* name : names)
+        if (std::string(name).find(settings.Only) != std::string::npos) return true;
+    return false;
+}
+
 void PrintHeading(const char* title, const std::vector<std::string>& columns) {
     std::printf("\n%-34s", title);
     for (const auto& c : columns) std::printf(" %22s", c.c_str());
@@ -122,6 +131,7 @@ constexpr std::size_t kPiece = 262144;
 // --- CBC decryption, in place, 256 KiB per call --------------------------------
 
 void CipherCases(const TSettings& settings, const TKeys& keys) {
+    if (!AnyWanted(settings, {"Blowfish", "Rijndael (portable tables)", "TripleDES", "Gost"})) return;
     PrintHeading("CBC decryption, MB/s best (median)", {"ours", "Crypto++", "OpenSSL"});
     std::vector<std::uint8_t> data(settings.Megabytes << 20);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 131 + (i >> 11));
@@ -169,6 +179,7 @@ void CipherCases(const TSettings& settings, const TKeys& keys) {
 // --- CRC-32 ---------------------------------------------------------------------
 
 void CrcCases(const TSettings& settings) {
+    if (!AnyWanted(settings, {"CRC-32 (carry-less multiply)", "CRC-32 (portable, slicing by 16)"})) return;
     PrintHeading("CRC-32, MB/s best (median)", {"ours", "zlib crc32", "Crypto++"});
     std::vector<std::uint8_t> data(settings.Megabytes << 20);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7 + (i >> 9));
