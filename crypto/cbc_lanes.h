@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "crypto/secure_memory.h"
+#include "base/wipe_memory.h"
 
 namespace kv {
 

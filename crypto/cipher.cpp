@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "base/wipe_memory.h"
 #include "crypto/hash.h"
 #include "crypto/helper_thread.h"
 #include "crypto/library_utils.h"
 #include "crypto/random.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 

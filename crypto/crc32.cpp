@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "base/wipe_memory.h"
 #include "crypto/byte_order.h"
 #include "crypto/crc32_clmul.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 
