@@ -3,10 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 #include "cli/abort_signal.h"
+#include "cli/console_io.h"
 #include "cli/console_progress.h"
 #include "shell/ui_text.h"
 
@@ -64,7 +63,7 @@ int CConsoleUser::Choose(const std::vector<std::string>& captions) {
         std::string line;
         char byte = 0;
         for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+            const int got = ReadStandardInputByte(byte);
             if (got <= 0) {
                 std::fputs("\n", stderr);
                 return -1;  // end of input, or Ctrl-C interrupted the read
@@ -80,7 +79,7 @@ int CConsoleUser::Choose(const std::vector<std::string>& captions) {
 }
 
 TOsErrorAnswer CConsoleUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
-    Error(path + ": " + std::strerror(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")");
+    Error(path + ": " + ErrorNumberText(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")");
     if (!settings_.Interactive) return TOsErrorAnswer::Skip;
     switch (Choose({UiText(IDS_RETRY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)})) {
         case 0: return TOsErrorAnswer::Retry;

@@ -1,9 +1,9 @@
 #include "cli/decrypt_run.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "cli/code_page.h"
+#include "cli/console_io.h"
 #include "cli/console_user.h"
 #include "cli/dry_run_file_system.h"
 #include "cli/exit_status.h"
@@ -47,7 +47,7 @@ bool InstallKey(const CSecretText& typed, int codePage, CKey& key, CConsoleUser&
 }  // namespace
 
 int RunDecrypt(TCliOptions& options) {
-    const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) &&
+    const bool interactive = StandardInputIsTerminal() && StandardErrorIsTerminal() &&
                              !(options.PassphraseFile && *options.PassphraseFile == "-");
     if (!CodePageAvailable(options.CodePage)) return Usage(FormatUiText(IDS_CLI_BAD_CODEPAGE, std::to_string(options.CodePage)));
 
@@ -105,7 +105,7 @@ int RunDecrypt(TCliOptions& options) {
         done = session.WorkTotal > session.WorkLeft ? session.WorkTotal - session.WorkLeft : 0;
     };
     const int codePage = options.CodePage;
-    session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToUtf8(stored, codePage); };
+    session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToFileName(stored, codePage); };
 
     if (options.Mode == TMode::Info) {
         session.EnumerateItems();

@@ -5,6 +5,7 @@
 
 #include "cli/abort_signal.h"
 #include "cli/cli_options.h"
+#include "cli/console_io.h"
 #include "cli/decrypt_run.h"
 #include "cli/exit_status.h"
 #include "cli/secret_text.h"
@@ -55,6 +56,7 @@ int Run(std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kv::cli::PrepareConsole();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const int status = Run(arguments);
     // The switch's passphrase was a copy of the command line: wipe every copy.

@@ -20,4 +20,8 @@ std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt)
 // "\r\n" removed. Nothing when it cannot be read.
 std::optional<CSecretText> ReadPassphraseFile(const std::string& path);
 
+// The same from an open file descriptor (--passphrase-fd), read to its end
+// and left open. Nothing when it is not open or cannot be read.
+std::optional<CSecretText> ReadPassphraseDescriptor(int descriptor);
+
 }  // namespace kv::cli
