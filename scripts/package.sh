@@ -94,14 +94,22 @@ build_windows() {
   local win32="$root/build/win32"
   configure "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" -DKV_SMOKE_ONLY=ON
   ninja -C "$win32" -j "$jobs" KVDecrypt kvdecrypt KVInstallerHelper >/dev/null
-  local file
+  local file stage
   for file in KVDecrypt.exe kvdecrypt.exe KVInstallerHelper.dll; do
     cp "$win32/dist/$file" "$dist/$file"
   done
+  # The installer's layout, with the console program in bin\: file names that
+  # differ only in case are one name on Windows, and makensis matches them
+  # without regard to case as well.
+  stage=$(mktemp -d)
+  mkdir -p "$stage/bin"
+  cp "$win32/dist/KVDecrypt.exe" "$win32/dist/KVInstallerHelper.dll" "$stage/"
+  cp "$win32/dist/kvdecrypt.exe" "$stage/bin/"
   local version
   version=$(sed -n 's/^!define VERSION "\(.*\)"/\1/p' "$root/packaging/windows/kvdecrypt.nsi")
-  makensis -V2 -DDIST="$win32/dist" -DOUTDIR="$dist" -DLICENSE="$root/packaging/LICENSE.txt" \
+  makensis -V2 -DDIST="$stage" -DOUTDIR="$dist" -DLICENSE="$root/packaging/LICENSE.txt" \
     -DICON="$root/resources/win32/kvdecrypt.ico" "$root/packaging/windows/kvdecrypt.nsi"
+  rm -rf "$stage"
   say "built $dist/KVDecrypt-$version-setup.exe"
 }
 
