@@ -6,38 +6,22 @@
 namespace kv {
 
 bool TProcessCommand::DeleteRetry(const std::string& path) {
-    for (;;) {
-        const SystemCode code = services_.Files.Delete(path);
-        if (code == 0) return true;
-        if (AskOsError(path, code)) return false;
-    }
+    return Retrying(path, [&] { return services_.Files.Delete(path); });
 }
 
 bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
-    for (;;) {
-        const SystemCode code = services_.Files.Move(from, to);
-        if (code == 0) return true;
-        if (AskOsError(from, code)) return false;
-    }
+    return Retrying(from, [&] { return services_.Files.Move(from, to); });
 }
 
 bool TProcessCommand::ClearReadOnly(std::uint32_t attributes, const std::string& path) {
     if (attributes == kAttributesUnknown || path.empty()) return false;
     if ((attributes & kAttributeReadOnly) == 0) return true;
-    for (;;) {
-        const SystemCode code = services_.Files.SetAttributes(path, attributes & ~kAttributeReadOnly);
-        if (code == 0) return true;
-        if (AskOsError(path, code)) return false;
-    }
+    return Retrying(path, [&] { return services_.Files.SetAttributes(path, attributes & ~kAttributeReadOnly); });
 }
 
 bool TProcessCommand::EnsureFolder(const std::string& path) {
     if (path.empty() || services_.Files.FolderExists(path)) return true;
-    for (;;) {
-        const SystemCode code = services_.Files.CreateFolders(path);
-        if (code == 0) return true;
-        if (AskOsError(path, code)) return false;
-    }
+    return Retrying(path, [&] { return services_.Files.CreateFolders(path); });
 }
 
 // The read-only and hidden bits follow the encrypted file; nothing else

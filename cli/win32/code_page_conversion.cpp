@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/wipe_memory.h"
+#include "base/wipe_memory.h"
 
 namespace kv::cli {
 

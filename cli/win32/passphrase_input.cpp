@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "cli/abort_signal.h"
-#include "shell/wipe_memory.h"
+#include "base/wipe_memory.h"
 
 namespace kv::cli {
 

@@ -1,23 +1,23 @@
 #include "shell/win32/main_form.h"
 
+#include "base/wipe_memory.h"
 #include "engine/options.h"
 #include "platform/file_system.h"
 #include "shell/command.h"
 #include "shell/item_list_text.h"
+#include "shell/passphrase_switch.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/execute_command.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
-#include "shell/win32/windows_desktop_shell.h"
 #include "shell/win32/window_placement.h"
+#include "shell/win32/windows_desktop_shell.h"
 
 namespace kv::win {
 
 namespace {
 
-constexpr std::size_t kMinimumPassphrase = 6;
-
-// The Part's fill patterns, then the wipe of the whole buffer.
+// Fill patterns over the text, then the wipe of the whole buffer.
 void OverwriteSecret(std::string& text) {
     WipeString(text);
     text.assign(256, '\x55');
@@ -26,12 +26,6 @@ void OverwriteSecret(std::string& text) {
 }
 
 }  // namespace
-
-bool AcceptsPassphraseSwitch(const std::string& parameter) {
-    if (parameter.compare(0, std::string(kPassphraseSwitch).size(), kPassphraseSwitch) != 0) return false;
-    const std::size_t colon = parameter.find(':');
-    return colon != std::string::npos && parameter.size() - colon - 1 >= kMinimumPassphrase;
-}
 
 TMainForm::TMainForm(bool parameters) : TTBForm(nullptr) {
     TApplication& application = TApplication::Get();
@@ -77,8 +71,8 @@ int TMainForm::RunItems(const std::string& itemsText, HWND parent, const std::st
 
 void TMainForm::RunCommandLine() {
     std::vector<std::string> parameters = CommandLineParameters();
-    if (!parameters.empty() && AcceptsPassphraseSwitch(parameters[0])) {
-        std::string passphrase = parameters[0].substr(parameters[0].find(':') + 1);
+    if (!parameters.empty() && IsPassphraseSwitch(parameters[0])) {
+        std::string passphrase = SwitchPassphrase(parameters[0]);
         OverwriteSecret(parameters[0]);
         parameters.erase(parameters.begin());
         WipeSwitchInProcessCommandLine();

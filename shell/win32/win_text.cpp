@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace kv::win {
 

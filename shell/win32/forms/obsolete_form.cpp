@@ -1,5 +1,6 @@
 #include "shell/win32/forms/obsolete_form.h"
 
+#include "base/version.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/controls.h"
@@ -19,7 +20,7 @@ TFormItemObsolete::TFormItemObsolete(HWND owner, const std::wstring& path, int m
     const TCustomGlobal* settings = CustomGlobal();
     const std::wstring family = AnsiToWide(settings ? settings->ProductFamily : std::string("Kestrelvane"));
     const std::wstring product = AnsiToWide(settings ? settings->ProductName : std::string("Decrypter"));
-    const std::wstring running = AnsiToWide(settings ? settings->VersionShort : std::string("5.3"));
+    const std::wstring running = AnsiToWide(settings ? settings->VersionShort : std::string(kVersionShortText));
     SetCaption(TApplication::Get().Title());
     SetClientSize(472, 262);
     AddIcon(*this, 10, 10, 32, 32, LoadIconW(nullptr, MAKEINTRESOURCEW(32515)));

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ class TApplication {
 public:
     static TApplication& Get();
 
-    // Common controls, the window class and the hidden application window.
-    void Initialize(HINSTANCE instance);
+    // Common controls, the window class and the hidden application window
+    // with the program's icon (resource `iconId`).
+    void Initialize(HINSTANCE instance, int iconId);
     HINSTANCE Instance() const { return instance_; }
     HWND Handle() const { return handle_; }
 
@@ -50,6 +52,8 @@ public:
     int MessageBox(const std::wstring& text, UINT flags);
     // The framework's handler: the exception's message in an error box.
     void ShowException(const std::exception& error);
+    // How ShowException turns a message into window text; unset: as ANSI.
+    void SetMessageText(std::function<std::wstring(const std::string&)> convert) { messageText_ = std::move(convert); }
 
     // Forms announce themselves while they live.
     void AddForm(TTBForm* form);
@@ -69,6 +73,7 @@ private:
     bool terminated_ = false;
     std::vector<TTBForm*> forms_;
     std::vector<TTBForm*> modal_;
+    std::function<std::wstring(const std::string&)> messageText_;
 };
 
 }  // namespace kv::win
