@@ -38,8 +38,10 @@ void CConsoleUser::DrawProgress(const std::string& line) {
 
 void CConsoleUser::Error(const std::string& text) {
     ClearProgressLine();
-    std::fprintf(stderr, "kvdecrypt: %s\n", OneLine(text).c_str());
+    const std::string line = OneLine(text);
+    std::fprintf(stderr, "kvdecrypt: %s\n", line.c_str());
     std::fflush(stderr);
+    if (OnMessage) OnMessage(currentItem_, line);
 }
 
 bool CConsoleUser::Terminating() {

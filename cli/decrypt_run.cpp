@@ -12,6 +12,7 @@
 #include "cli/dry_run_file_system.h"
 #include "cli/exit_status.h"
 #include "cli/header_info.h"
+#include "cli/json_report.h"
 #include "cli/passphrase_input.h"
 #include "engine/process_command.h"
 #include "platform/clock.h"
@@ -58,6 +59,9 @@ std::optional<int> ObtainPassphrase(TCliOptions& options, bool interactive, TOpt
     } else if (options.PassphraseFile) {
         typed = ReadPassphraseFile(*options.PassphraseFile);
         if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_FILE, *options.PassphraseFile));
+    } else if (options.PassphraseDescriptor) {
+        typed = ReadPassphraseDescriptor(*options.PassphraseDescriptor);
+        if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_DESCRIPTOR, std::to_string(*options.PassphraseDescriptor)));
     } else if (!interactive) {
         return Usage(UiText(IDS_CLI_NO_PASSPHRASE));
     }
@@ -81,6 +85,16 @@ TSessionCommand BuildCommand(const TCliOptions& options, CFileSystem& system, CF
     return sessionCommand;
 }
 
+// -t's folder is made, with its parents, when it is missing, as archivers
+// do; --test writes nothing, so there it must exist.
+std::optional<int> PrepareTargetFolder(const TCliOptions& options, CFileSystem& system) {
+    if (options.TargetFolder.empty() || system.FolderExists(options.TargetFolder)) return std::nullopt;
+    if (options.Mode == TMode::Test) return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
+    if (system.CreateFolders(options.TargetFolder) != 0 || !system.FolderExists(options.TargetFolder))
+        return Usage(FormatUiText(IDS_CLI_CANNOT_CREATE_TARGET, options.TargetFolder));
+    return std::nullopt;
+}
+
 // --info: each container's header, no passphrase needed.
 int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user) {
     session.EnumerateItems();
@@ -98,7 +112,7 @@ int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user
 // decrypted) as the exit status, with the closing lines.
 int ExitStatus(int result, std::uint64_t decrypted, const TCliOptions& options, bool nothingFound, CConsoleUser& user) {
     user.ClearProgressLine();
-    if (!options.Quiet && decrypted > 0) {
+    if (!options.Quiet && !options.Json && decrypted > 0) {
         const TextId line = options.Mode == TMode::Test ? IDS_CLI_VERIFIED_COUNT : IDS_DECRYPTED_COUNT;
         std::printf("%s\n", FormatUiText(line, std::to_string(decrypted)).c_str());
     }
@@ -123,7 +137,8 @@ int ExitStatus(int result, std::uint64_t decrypted, const TCliOptions& options, 
 
 int RunDecrypt(TCliOptions& options) {
     const bool interactive = StandardInputIsTerminal() && StandardErrorIsTerminal() &&
-                             !(options.PassphraseFile && *options.PassphraseFile == "-");
+                             !(options.PassphraseFile && *options.PassphraseFile == "-") &&
+                             options.PassphraseDescriptor != 0;
     if (!CodePageAvailable(options.CodePage)) return Usage(FormatUiText(IDS_CLI_BAD_CODEPAGE, std::to_string(options.CodePage)));
 
     TConsoleSettings settings;
@@ -142,8 +157,7 @@ int RunDecrypt(TCliOptions& options) {
     CFileSystem& system = SystemFileSystem();
     CDryRunFileSystem dryRun(system);
     CFileSystem& files = options.Mode == TMode::Test ? static_cast<CFileSystem&>(dryRun) : system;
-    if (!options.TargetFolder.empty() && !system.FolderExists(options.TargetFolder))
-        return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
+    if (const std::optional<int> refused = PrepareTargetFolder(options, system)) return *refused;
     const TSessionCommand sessionCommand = BuildCommand(options, system, files, user);
 
     TProcessCommand session(sessionCommand, run, TSessionServices{user, files, SystemClock()});
@@ -164,9 +178,16 @@ int RunDecrypt(TCliOptions& options) {
         }
     };
     std::uint64_t decrypted = 0;
-    const bool verbose = options.Verbose;
+    const bool verbose = options.Verbose && !options.Json;
+    CRunReport report(options.Mode == TMode::Test);
+    if (options.Json) user.OnMessage = [&report](const std::string& item, const std::string& text) { report.Message(item, text); };
     session.OnFileDecrypted = [&](const CFileItem& item) {
         ++decrypted;
+        if (options.Json) {
+            TFileAttributeData output;
+            const bool known = files.GetAttributesEx(session.LastOutputPath, output) == 0;
+            report.Decrypted(item.Path, session.LastOutputPath, known ? output.Size : 0);
+        }
         if (verbose) {
             user.ClearProgressLine();
             std::printf("%s -> %s\n", item.Path.c_str(), session.LastOutputPath.c_str());
@@ -174,14 +195,19 @@ int RunDecrypt(TCliOptions& options) {
         }
     };
 
-    int result = -1;
+    int status = kExitSomeFailed;
     try {
-        result = session.Execute();
+        const int result = session.Execute();
+        status = ExitStatus(result, decrypted, options, session.Files.Empty(), user);
     } catch (const Exception& error) {
         user.Error(error.Message());
-        return kExitSomeFailed;
     }
-    return ExitStatus(result, decrypted, options, session.Files.Empty(), user);
+    if (options.Json) {
+        std::vector<std::string> sources;
+        for (std::size_t i = 0; i < session.Files.Count(); ++i) sources.push_back(session.Files[i].Path);
+        report.Write(stdout, sources, status);
+    }
+    return status;
 }
 
 }  // namespace kv::cli

@@ -22,6 +22,9 @@ configure() {  # dir [cmake args...]
   [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
+# A version text of base/version.h, the one home of the numbers.
+version_define() { sed -n "s/^#define $1 \"\(.*\)\"/\1/p" "$root/base/version.h"; }
+
 # The program states its own version: "kvdecrypt 5.3.0".
 program_version() { "$root/build/native/cli/kvdecrypt" --version | awk '{print $2}'; }
 
@@ -105,9 +108,10 @@ build_windows() {
   mkdir -p "$stage/bin"
   cp "$win32/dist/KVDecrypt.exe" "$win32/dist/KVInstallerHelper.dll" "$stage/"
   cp "$win32/dist/kvdecrypt.exe" "$stage/bin/"
-  local version
-  version=$(sed -n 's/^!define VERSION "\(.*\)"/\1/p' "$root/packaging/windows/kvdecrypt.nsi")
-  makensis -V2 -DDIST="$stage" -DOUTDIR="$dist" -DLICENSE="$root/packaging/LICENSE.txt" \
+  local version full
+  version=$(version_define KV_VERSION_SHORT_TEXT)
+  full=$(version_define KV_VERSION_FULL_TEXT)
+  makensis -V2 -DVERSION="$version" -DFULL_VERSION="$full" -DDIST="$stage" -DOUTDIR="$dist" -DLICENSE="$root/packaging/LICENSE.txt" \
     -DICON="$root/resources/win32/kvdecrypt.ico" "$root/packaging/windows/kvdecrypt.nsi"
   rm -rf "$stage"
   say "built $dist/KVDecrypt-$version-setup.exe"

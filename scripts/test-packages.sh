@@ -27,7 +27,7 @@ check "kvdecrypt --version matches the package" test "$(kvdecrypt --version)" = 
 page=/usr/share/man/man1/kvdecrypt.1.gz
 check "man -l renders the page without warnings" sh -c "MANWIDTH=80 man -l $page 2>&1 >/dev/null | grep -q . && exit 1; MANWIDTH=80 man -l $page | grep -q 'EXIT STATUS'"
 check "man finds the page by name" sh -c "man -w kvdecrypt | grep -q kvdecrypt.1"
-check "bash completion offers the options" bash -c ". /usr/share/bash-completion/completions/kvdecrypt; COMP_WORDS=(kvdecrypt --pass); COMP_CWORD=1; _kvdecrypt; [ \"\${COMPREPLY[*]}\" = --passphrase-file ]"
+check "bash completion offers the options" bash -c ". /usr/share/bash-completion/completions/kvdecrypt; COMP_WORDS=(kvdecrypt --passphrase-fi); COMP_CWORD=1; _kvdecrypt; [ \"\${COMPREPLY[*]}\" = --passphrase-file ]"
 check "the licence" grep -q 'Tolvern Technologies' /usr/share/doc/kvdecrypt/copyright
 # A sample decrypted by the installed program.
 work=$(mktemp -d)

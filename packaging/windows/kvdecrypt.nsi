@@ -1,14 +1,17 @@
 ; KVDecrypt-<version>-setup.exe: the Windows installer (32-bit, English and
 ; Spanish). Built by scripts/package.sh:
-;   makensis -DDIST=<KVDecrypt.exe, KVInstallerHelper.dll, bin\kvdecrypt.exe> -DOUTDIR=<dist> -DLICENSE=<licence> -DICON=<icon> kvdecrypt.nsi
+;   makensis -DVERSION=5.3 -DFULL_VERSION=5.3.0.0 -DDIST=<KVDecrypt.exe, KVInstallerHelper.dll, bin\kvdecrypt.exe> -DOUTDIR=<dist> -DLICENSE=<licence> -DICON=<icon> kvdecrypt.nsi
 ; Installs KVDecrypt.exe, bin\kvdecrypt.exe and the licence into Program Files, a
 ; Start-menu shortcut and the ".kve" association; the uninstaller removes all
 ; of it. Before files are replaced or removed, KVInstallerHelper.dll checks
 ; that the family's programs are not running.
 Unicode true
 ManifestDPIAware true
-!define VERSION "5.3"
-!define FULL_VERSION "5.3.0.0"
+; VERSION ("5.3") and FULL_VERSION ("5.3.0.0") come from base/version.h
+; through scripts/package.sh.
+!ifndef VERSION | FULL_VERSION
+  !error "define VERSION and FULL_VERSION (scripts/package.sh does)"
+!endif
 !define PRODUCT "KVDecrypt"
 !define PUBLISHER "Tolvern Technologies"
 !define PROG_ID "KVDecrypt.Container"

@@ -32,7 +32,7 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
         {{"--lang", "fr", "x"}, "unknown language: fr"},
         {{"--test", "--info", "x"}, "--info cannot be combined"},
         {{temp / "work"}, "no passphrase: standard input is not a terminal"},
-        {{"-t", temp / "missing", "--passphrase-file", passFile, temp / "work"}, "the destination folder does not exist"},
+        {{"--test", "-t", temp / "missing", "--passphrase-file", passFile, temp / "work"}, "the destination folder does not exist"},
         {{"--passphrase-file", temp / "nofile", temp / "work"}, "cannot read the passphrase file"},
     };
     for (const Case& c : cases) {
