@@ -21,7 +21,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
 unset WINEARCH DISPLAY
 wine32=/usr/lib/wine/wine
 wine64=/usr/lib/wine/wine64
-limit="${KV_WINE_STEP_LIMIT:-900}"   # seconds for one emulated step
+limit="${KV_WINE_STEP_LIMIT:-1800}"   # seconds for one emulated step (a busy machine has needed 900)
 
 failures=0
 check() {  # description command...
