@@ -136,9 +136,17 @@ double Number(const JsonObject& object, const std::string& key) {
     return found != object.end() && std::holds_alternative<double>(found->second) ? std::get<double>(found->second) : -1;
 }
 
+// A name that needs escaping in JSON: a quote where file names may hold one;
+// on Windows the paths' backslashes need it.
+#ifdef _WIN32
+const char kBadName[] = "bad 'q'.kve";
+#else
+const char kBadName[] = "bad \"q\".kve";
+#endif
+
 TEST_F(Kvdecrypt, JsonReportsEveryFileAndASummary) {
     Put("good.txt.kve", "hello json");
-    Put("sub/bad \"q\".kve", "x", "", "another passphrase");
+    Put(std::string("sub/") + kBadName, "x", "", "another passphrase");
     fs::create_directories(temp / "out");
     const TCliResult run = RunCli({"--json", "--passphrase-file", passFile, "-t", temp / "out", temp / "work"});
     EXPECT_EQ(run.Status, 1) << run.Err;
@@ -149,16 +157,16 @@ TEST_F(Kvdecrypt, JsonReportsEveryFileAndASummary) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         byName[fs::path(Text(lines[i], "source")).filename().string()] = lines[i];
     ASSERT_EQ(byName.count("good.txt.kve"), 1u) << run.Out;
-    ASSERT_EQ(byName.count("bad \"q\".kve"), 1u) << run.Out;
+    ASSERT_EQ(byName.count(kBadName), 1u) << run.Out;
 
     const JsonObject& good = byName["good.txt.kve"];
     EXPECT_EQ(Text(good, "status"), "decrypted");
-    EXPECT_EQ(Text(good, "output"), temp / Native("out/work/good.txt"));
+    EXPECT_TRUE(fs::equivalent(Text(good, "output"), temp / Native("out/work/good.txt"))) << Text(good, "output");
     EXPECT_EQ(Text(good, "message"), "");
     EXPECT_EQ(Number(good, "bytes"), 10);
     EXPECT_EQ(ReadWholeFile(Text(good, "output")), "hello json");
 
-    const JsonObject& bad = byName["bad \"q\".kve"];
+    const JsonObject& bad = byName[kBadName];
     EXPECT_EQ(Text(bad, "status"), "failed");
     EXPECT_EQ(Text(bad, "output"), "");
     EXPECT_NE(Text(bad, "message").find("The password specified is wrong"), std::string::npos) << run.Out;
@@ -173,7 +181,7 @@ TEST_F(Kvdecrypt, JsonReportsEveryFileAndASummary) {
     EXPECT_EQ(Number(summary, "exit_status"), 1);
     // The human lines stay off standard output; the reasons still reach standard error.
     EXPECT_EQ(run.Out.find("Successfully"), std::string::npos);
-    EXPECT_NE(run.Err.find("bad \"q\".kve"), std::string::npos);
+    EXPECT_NE(run.Err.find(kBadName), std::string::npos);
 }
 
 TEST_F(Kvdecrypt, JsonOfARunThatFindsNothingIsOnlyTheSummary) {
