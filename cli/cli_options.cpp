@@ -24,6 +24,13 @@ int ParseCodePage(const std::string& text) {
     return value;
 }
 
+// A file descriptor number: digits only, no sign.
+int ParseDescriptor(const std::string& text) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        Refuse(IDS_CLI_BAD_DESCRIPTOR, text);
+    return std::atoi(text.c_str());
+}
+
 }  // namespace
 
 TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
@@ -51,6 +58,10 @@ TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
             options.Keep = true;
         } else if (argument == "--passphrase-file") {
             options.PassphraseFile = value(argument);
+        } else if (argument == "--passphrase-fd") {
+            options.PassphraseDescriptor = ParseDescriptor(value(argument));
+        } else if (argument == "--json") {
+            options.Json = true;
         } else if (argument == "--codepage") {
             options.CodePage = ParseCodePage(value(argument));
         } else if (argument == "-y" || argument == "--yes") {
@@ -83,6 +94,8 @@ TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
         }
     }
     if (options.Quiet && options.Verbose) Refuse(IDS_CLI_CONFLICT, "--quiet");
+    if (options.PassphraseDescriptor && options.PassphraseFile) Refuse(IDS_CLI_CONFLICT, "--passphrase-fd");
+    if (options.Json && options.Mode != TMode::Decrypt && options.Mode != TMode::Test) Refuse(IDS_CLI_CONFLICT, "--json");
     const bool needsPaths = options.Mode == TMode::Decrypt || options.Mode == TMode::Test || options.Mode == TMode::Info;
     if (needsPaths && options.Paths.empty()) throw CUsageError{UiText(IDS_CLI_NO_PATHS)};
     return options;

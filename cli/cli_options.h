@@ -17,6 +17,8 @@ struct TCliOptions {
     std::string TargetFolder;              // -t; empty: in place
     bool Keep = false;                     // -k: keep the encrypted files
     std::optional<std::string> PassphraseFile;  // "-" = standard input
+    std::optional<int> PassphraseDescriptor;    // --passphrase-fd
+    bool Json = false;                          // --json: JSON Lines on standard output
     std::optional<std::string> SwitchPassphrase;  // from the compatibility switch; wiped by the owner
     int CodePage = 1252;                   // 0 = raw bytes
     bool Yes = false;

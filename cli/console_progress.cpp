@@ -57,6 +57,7 @@ void CConsoleProgress::ShowAlgorithms(const std::vector<std::string>& names) {
 
 void CConsoleProgress::ShowPath(const std::string& path) {
     path_ = path;
+    user_.ItemStarted(path);
     Redraw(true);
 }
 

@@ -3,12 +3,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 #include "base/ui_text.h"
 #include "base/version.h"
 #include "cli/abort_signal.h"
+#include "cli/console_io.h"
 #include "cli/console_progress.h"
 #include "cli/printable_text.h"
 
@@ -41,8 +40,10 @@ void CConsoleUser::DrawProgress(const std::string& line) {
 
 void CConsoleUser::Error(const std::string& text) {
     ClearProgressLine();
-    std::fprintf(stderr, "kvdecrypt: %s\n", OneLine(text).c_str());
+    const std::string line = OneLine(text);
+    std::fprintf(stderr, "kvdecrypt: %s\n", line.c_str());
     std::fflush(stderr);
+    if (OnMessage) OnMessage(currentItem_, line);
 }
 
 bool CConsoleUser::Terminating() {
@@ -67,7 +68,7 @@ int CConsoleUser::Choose(const std::vector<std::string>& captions) {
         std::string line;
         char byte = 0;
         for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+            const int got = ReadStandardInputByte(byte);
             if (got <= 0) {
                 std::fputs("\n", stderr);
                 return -1;  // end of input, or Ctrl-C interrupted the read
@@ -83,7 +84,7 @@ int CConsoleUser::Choose(const std::vector<std::string>& captions) {
 }
 
 TOsErrorAnswer CConsoleUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
-    Error(path + ": " + std::strerror(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")");
+    Error(path + ": " + ErrorNumberText(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")");
     if (!settings_.Interactive) return TOsErrorAnswer::Skip;
     switch (Choose({UiText(IDS_RETRY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)})) {
         case 0: return TOsErrorAnswer::Retry;

@@ -29,6 +29,12 @@ public:
     // Bytes of the run done and in all, for the speed and time shown.
     std::function<void(std::uint64_t& done, std::uint64_t& total)> WorkSource;
 
+    // Every message line as it is written, with the encrypted file being
+    // processed then (empty before the first); for --json.
+    std::function<void(const std::string& item, const std::string& text)> OnMessage;
+    // The progress view tells which encrypted file is being processed.
+    void ItemStarted(const std::string& path) { currentItem_ = path; }
+
     // The run ended by the user: an Abort answer or a signal.
     bool Aborted() const { return aborted_; }
     bool SawObsoleteFile() const { return obsolete_; }
@@ -60,6 +66,7 @@ private:
     bool aborted_ = false;
     bool obsolete_ = false;
     bool lineShown_ = false;
+    std::string currentItem_;
 };
 
 }  // namespace kv::cli

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 #include "base/errors.h"
 #include "base/ui_text.h"
 #include "base/wipe_memory.h"
 #include "cli/code_page.h"
+#include "cli/console_io.h"
 #include "cli/console_user.h"
 #include "cli/dry_run_file_system.h"
 #include "cli/exit_status.h"
 #include "cli/header_info.h"
+#include "cli/json_report.h"
 #include "cli/passphrase_input.h"
 #include "cli/printable_text.h"
 #include "engine/process_command.h"
@@ -62,6 +63,9 @@ std::optional<int> ObtainPassphrase(TCliOptions& options, bool interactive, TOpt
         typed = ReadPassphraseFile(*options.PassphraseFile, readableByOthers);
         if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_FILE, *options.PassphraseFile));
         if (readableByOthers) user.Error(FormatUiText(IDS_CLI_PASSPHRASE_FILE_OPEN, *options.PassphraseFile));
+    } else if (options.PassphraseDescriptor) {
+        typed = ReadPassphraseDescriptor(*options.PassphraseDescriptor);
+        if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_DESCRIPTOR, std::to_string(*options.PassphraseDescriptor)));
     } else if (!interactive) {
         return Usage(UiText(IDS_CLI_NO_PASSPHRASE));
     }
@@ -85,6 +89,16 @@ TSessionCommand BuildCommand(const TCliOptions& options, CFileSystem& system, CF
     return sessionCommand;
 }
 
+// -t's folder is made, with its parents, when it is missing, as archivers
+// do; --test writes nothing, so there it must exist.
+std::optional<int> PrepareTargetFolder(const TCliOptions& options, CFileSystem& system) {
+    if (options.TargetFolder.empty() || system.FolderExists(options.TargetFolder)) return std::nullopt;
+    if (options.Mode == TMode::Test) return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
+    if (system.CreateFolders(options.TargetFolder) != 0 || !system.FolderExists(options.TargetFolder))
+        return Usage(FormatUiText(IDS_CLI_CANNOT_CREATE_TARGET, options.TargetFolder));
+    return std::nullopt;
+}
+
 // --info: each container's header, no passphrase needed.
 int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user) {
     session.EnumerateItems();
@@ -103,7 +117,7 @@ int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user
 // encrypted files the run found.
 int ExitStatus(int result, std::uint64_t decrypted, const TCliOptions& options, std::size_t found, CConsoleUser& user) {
     user.ClearProgressLine();
-    if (!options.Quiet && decrypted > 0) {
+    if (!options.Quiet && !options.Json && decrypted > 0) {
         const TextId line = options.Mode == TMode::Test ? IDS_CLI_VERIFIED_COUNT : IDS_DECRYPTED_COUNT;
         std::printf("%s\n", FormatUiText(line, std::to_string(decrypted)).c_str());
     }
@@ -131,8 +145,9 @@ int ExitStatus(int result, std::uint64_t decrypted, const TCliOptions& options, 
 }  // namespace
 
 int RunDecrypt(TCliOptions& options) {
-    const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) &&
-                             !(options.PassphraseFile && *options.PassphraseFile == "-");
+    const bool interactive = StandardInputIsTerminal() && StandardErrorIsTerminal() &&
+                             !(options.PassphraseFile && *options.PassphraseFile == "-") &&
+                             options.PassphraseDescriptor != 0;
     if (!CodePageAvailable(options.CodePage)) return Usage(FormatUiText(IDS_CLI_BAD_CODEPAGE, std::to_string(options.CodePage)));
 
     TConsoleSettings settings;
@@ -151,8 +166,7 @@ int RunDecrypt(TCliOptions& options) {
     CFileSystem& system = SystemFileSystem();
     CDryRunFileSystem dryRun(system);
     CFileSystem& files = options.Mode == TMode::Test ? static_cast<CFileSystem&>(dryRun) : system;
-    if (!options.TargetFolder.empty() && !system.FolderExists(options.TargetFolder))
-        return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
+    if (const std::optional<int> refused = PrepareTargetFolder(options, system)) return *refused;
     const TSessionCommand sessionCommand = BuildCommand(options, system, files, user);
 
     TProcessCommand session(sessionCommand, run, TSessionServices{user, files, SystemClock()});
@@ -161,7 +175,7 @@ int RunDecrypt(TCliOptions& options) {
         done = session.WorkTotal > session.WorkLeft ? session.WorkTotal - session.WorkLeft : 0;
     };
     const int codePage = options.CodePage;
-    session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToUtf8(stored, codePage); };
+    session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToFileName(stored, codePage); };
     if (options.Mode == TMode::Info) return ShowHeaders(session, files, user);
 
     session.OnRequestKey = [&user, codePage](CKey& key) {
@@ -173,9 +187,16 @@ int RunDecrypt(TCliOptions& options) {
         }
     };
     std::uint64_t decrypted = 0;
-    const bool verbose = options.Verbose;
+    const bool verbose = options.Verbose && !options.Json;
+    CRunReport report(options.Mode == TMode::Test);
+    if (options.Json) user.OnMessage = [&report](const std::string& item, const std::string& text) { report.Message(item, text); };
     session.OnFileDecrypted = [&](const CFileItem& item) {
         ++decrypted;
+        if (options.Json) {
+            TFileAttributeData output;
+            const bool known = files.GetAttributesEx(session.LastOutputPath, output) == 0;
+            report.Decrypted(item.Path, session.LastOutputPath, known ? output.Size : 0);
+        }
         if (verbose) {
             user.ClearProgressLine();
             std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(session.LastOutputPath).c_str());
@@ -183,14 +204,19 @@ int RunDecrypt(TCliOptions& options) {
         }
     };
 
-    int result = -1;
+    int status = kExitSomeFailed;
     try {
-        result = session.Execute();
+        const int result = session.Execute();
+        status = ExitStatus(result, decrypted, options, session.Files.Count(), user);
     } catch (const Exception& error) {
         user.Error(error.Message());
-        return kExitSomeFailed;
     }
-    return ExitStatus(result, decrypted, options, session.Files.Count(), user);
+    if (options.Json) {
+        std::vector<std::string> sources;
+        for (std::size_t i = 0; i < session.Files.Count(); ++i) sources.push_back(session.Files[i].Path);
+        report.Write(stdout, sources, status);
+    }
+    return status;
 }
 
 }  // namespace kv::cli

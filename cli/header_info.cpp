@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/ui_text.h"
+#include "cli/console_io.h"
 #include "cli/printable_text.h"
 #include "crypto/use/algorithms.h"
 #include "engine/container_header.h"
@@ -24,10 +25,10 @@ bool Refuse(const std::string& path, const std::string& why) {
 bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
     std::unique_ptr<CFile> file;
     if (const SystemCode code = files.OpenForReading(path, TShareMode::ShareRead, file))
-        return Refuse(path, std::strerror(code));
+        return Refuse(path, ErrorNumberText(code));
     std::uint8_t scan[kHeaderScanSize] = {};
     std::uint32_t read = 0;
-    if (const SystemCode code = file->Read(scan, kHeaderScanSize, read)) return Refuse(path, std::strerror(code));
+    if (const SystemCode code = file->Read(scan, kHeaderScanSize, read)) return Refuse(path, ErrorNumberText(code));
     const THeaderFields fields = ParseHeaderFields(scan, read, kFileMarker);
     STRINGS names;
     bool valid = IsCompleteHeader(fields, read);

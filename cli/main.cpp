@@ -9,6 +9,7 @@
 #include "base/wipe_memory.h"
 #include "cli/abort_signal.h"
 #include "cli/cli_options.h"
+#include "cli/console_io.h"
 #include "cli/decrypt_run.h"
 #include "cli/exit_status.h"
 #include "cli/printable_text.h"
@@ -63,6 +64,7 @@ int Run(std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     // Before any secret is in memory: no core file, nobody attaches.
     kv::cli::ForbidCoreDumps();
+    kv::cli::PrepareConsole();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     kv::cli::HideSwitchPassphrase(argc, argv);
     int status = kv::cli::kExitSomeFailed;

@@ -21,4 +21,8 @@ std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt)
 // whether the file (not standard input) lets its group or others read it.
 std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& readableByOthers);
 
+// The same from an open file descriptor (--passphrase-fd), read to its end
+// and left open. Nothing when it is not open or cannot be read.
+std::optional<CSecretText> ReadPassphraseDescriptor(int descriptor);
+
 }  // namespace kv::cli

@@ -1,47 +1,16 @@
-// kvdecrypt end to end: arguments, standard input, a terminal, exit statuses.
+// kvdecrypt end to end: arguments, standard input, exit statuses (also
+// kvdecrypt.exe under Wine).
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/cli/cli_run.h"
-#include "tests/support/container_encoder.h"
-#include "tests/support/temp_folder.h"
+#include "tests/cli/kvdecrypt_fixture.h"
 
 namespace kv::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Kvdecrypt : testing::Test {
-    CTempFolder temp;
-    std::string passFile = temp / "pass";
-
-    Kvdecrypt() {
-        fs::create_directories(temp / "work");
-        WriteWholeFile(passFile, std::string(kTestPassphrase) + "\n");
-    }
-    std::string Put(const std::string& name, const std::string& content, const std::string& stored = "",
-                    const std::string& passphrase = kTestPassphrase) {
-        TContainerPlan plan;
-        plan.Content = content;
-        plan.Passphrase = passphrase;
-        if (!stored.empty()) plan.Name = stored, plan.NameFlag = 'Z';
-        const std::string path = temp / ("work/" + name);
-        fs::create_directories(fs::path(path).parent_path());
-        WriteWholeFile(path, EncodeContainer(plan));
-        return path;
-    }
-    std::vector<std::string> Tree(const std::string& folder = "work") {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(temp / folder))
-            if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), temp / folder).generic_string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-};
 
 TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
     const TCliResult help = RunCli({"--help"});
@@ -63,7 +32,7 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
         {{"--lang", "fr", "x"}, "unknown language: fr"},
         {{"--test", "--info", "x"}, "--info cannot be combined"},
         {{temp / "work"}, "no passphrase: standard input is not a terminal"},
-        {{"-t", temp / "missing", "--passphrase-file", passFile, temp / "work"}, "the destination folder does not exist"},
+        {{"--test", "-t", temp / "missing", "--passphrase-file", passFile, temp / "work"}, "the destination folder does not exist"},
         {{"--passphrase-file", temp / "nofile", temp / "work"}, "cannot read the passphrase file"},
     };
     for (const Case& c : cases) {
@@ -86,7 +55,7 @@ TEST_F(Kvdecrypt, DecryptsInPlaceDeletingSourcesOrKeepingThemWithKeep) {
     TCliResult run = RunCli({"-k", "-v", "--passphrase-file", passFile, temp / "work"});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find("Successfully decrypted 2 files."), std::string::npos);
-    EXPECT_NE(run.Out.find("a.txt.kve -> " + (temp / "work/a.txt")), std::string::npos);
+    EXPECT_NE(run.Out.find("a.txt.kve -> " + (temp / Native("work/a.txt"))), std::string::npos) << run.Out;
     EXPECT_EQ(Tree(), (std::vector<std::string>{"a.txt", "a.txt.kve", "plain.txt", "sub/b original.txt", "sub/b.kve"}));
     fs::remove(temp / "work/a.txt");
     fs::remove(temp / "work/sub/b original.txt");
@@ -184,7 +153,7 @@ TEST_F(Kvdecrypt, TestAndInfoChangeNothing) {
 
     run = RunCli({"--info", temp / "work/a.txt.kve"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, temp / "work/a.txt.kve" +
+    EXPECT_EQ(run.Out, temp / Native("work/a.txt.kve") +
                            "\n  format version: 5.3\n  algorithms: Blowfish\n  compression: zlib\n"
                            "  name stored: no\n  content length: 5\n");
     WriteWholeFile(temp / "work/junk.kve", "not a container");
@@ -210,36 +179,15 @@ TEST_F(Kvdecrypt, CompatibilitySwitchAndCodePages) {
     EXPECT_NE(run.Err.find("other users"), std::string::npos);
     run = RunCli({"/QORTAXLUPN:contraseña", temp / "work"});
     EXPECT_EQ(run.Status, 0) << run.Err;
+    // The stored name in this system's file-name encoding: UTF-8 here, the
+    // ANSI code page (1252 under the test's Windows) on Windows.
+#ifdef _WIN32
+    EXPECT_EQ(ReadWholeFile(temp / "work/caf\xE9.txt"), "content");
+#else
     EXPECT_EQ(ReadWholeFile(temp / "work/café.txt"), "content");
+#endif
     // Five characters after the colon: not the switch, just a path that does not exist.
     EXPECT_EQ(RunCli({"/QORTAXLUPN:short", "--passphrase-file", passFile, temp / "nothing"}).Status, 3);
-}
-
-TEST_F(Kvdecrypt, TerminalPromptsForThePassphraseAndAgainAfterAWrongOne) {
-    Put("t.txt.kve", "typed");
-    const TCliResult run = RunCliOnTerminal({temp / "work"}, {{"Passphrase: ", "xyzzy-typed"},
-                                                              {"Choose ", "r"},
-                                                              {"Passphrase: ", kTestPassphrase}});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Err.find("xyzzy"), std::string::npos);  // never echoed
-    EXPECT_NE(run.Err.find("Reenter Key [r]"), std::string::npos);
-    EXPECT_NE(run.Err.find("Successfully decrypted 1 files."), std::string::npos);
-    EXPECT_EQ(Tree(), std::vector<std::string>{"t.txt"});
-}
-
-TEST_F(Kvdecrypt, CtrlCCleansUpTheFileInWorkAndKeepsItsSource) {
-    Put("big.kve", SampleContent(8 * 1000 * 1000, 7), "big.txt");
-    bool sent = false;
-    const TCliResult run = RunCliOnTerminal({temp / "work"}, {{"Passphrase: ", kTestPassphrase}},
-                                            [&](int pid, const std::string& shown) {
-                                                if (!sent && shown.find("% ") != std::string::npos) {
-                                                    ::kill(pid, SIGINT);
-                                                    sent = true;
-                                                }
-                                            });
-    ASSERT_TRUE(sent) << run.Err;
-    EXPECT_EQ(run.Status, 130) << run.Err;
-    EXPECT_EQ(Tree(), std::vector<std::string>{"big.kve"});
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ TEST(KvdecryptTree, HundredsOfMixedContainersDecryptByteExactIntoAFolderAndInPla
     CTempFolder temp;
     const std::string work = temp / "work";
     const Files expected = MakeTree(work);
+#ifndef _WIN32
     fs::create_directory_symlink("..", work + "/sub1/loop");  // a link back up must not be walked again
+#endif
     const Files encrypted = ReadTree(work);
     WriteWholeFile(temp / "pass", std::string(kTestPassphrase) + "\n");
 

@@ -77,4 +77,12 @@ std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& rea
     return text;
 }
 
+std::optional<CSecretText> ReadPassphraseDescriptor(int descriptor) {
+    if (descriptor < 0 || ::fcntl(descriptor, F_GETFD) < 0) return std::nullopt;
+    CSecretText text;
+    if (!ReadInto(descriptor, text.Mutable(), false)) return std::nullopt;
+    RemoveLineEnd(text.Mutable());
+    return text;
+}
+
 }  // namespace kv::cli

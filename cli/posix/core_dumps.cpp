@@ -1,0 +1,15 @@
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include "cli/process_guard.h"
+
+namespace kv::cli {
+
+bool ForbidCoreDumps() {
+    const rlimit none{0, 0};
+    const bool limited = ::setrlimit(RLIMIT_CORE, &none) == 0;
+    const bool undumpable = ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+    return limited && undumpable;
+}
+
+}  // namespace kv::cli

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Builds what users download, into dist/:
+#   kvdecrypt_<version>_<arch>.deb   the command-line program for Debian and Ubuntu
+#   KVDecrypt-<major.minor>-setup.exe the Windows installer (32-bit, English and Spanish)
+#   KVDecrypt.exe, kvdecrypt.exe, KVInstallerHelper.dll  the shipped Windows programs
+# Usage: scripts/package.sh [deb|windows|all]   (default: all)
+# Needs dpkg-dev and lintian for the .deb, nsis for the installer
+# (scripts/install-deps.sh installs them).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+want="${1:-all}"
+dist="$root/dist"
+jobs="${KV_JOBS:-2}"
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kvdecrypt/ccache}"
+export CCACHE_BASEDIR="$root"
+mkdir -p "$dist"
+
+say() { printf 'package: %s\n' "$*"; }
+
+configure() {  # dir [cmake args...]
+  local dir=$1; shift
+  [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+# A version text of base/version.h, the one home of the numbers.
+version_define() { sed -n "s/^#define $1 \"\(.*\)\"/\1/p" "$root/base/version.h"; }
+
+# The program states its own version: "kvdecrypt 5.3.0".
+program_version() { "$root/build/native/cli/kvdecrypt" --version | awk '{print $2}'; }
+
+# The Debian copyright file carries the licence text of packaging/LICENSE.txt.
+debian_copyright() {
+  printf '%s\n' \
+    'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    'Upstream-Name: kvdecrypt' \
+    'Upstream-Contact: Tolvern Technologies' '' \
+    'Files: *' \
+    'Copyright: 2026 Tolvern Technologies' \
+    'License: KVDecrypt'
+  tail -n +4 "$root/packaging/LICENSE.txt" | sed -e 's/^$/./' -e 's/^/ /'
+}
+
+build_deb() {
+  configure "$root/build/native"
+  ninja -C "$root/build/native" -j "$jobs" kvdecrypt >/dev/null
+  local version arch stage deb
+  version=$(program_version)
+  arch=$(dpkg --print-architecture)
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' RETURN
+  local pkg="$stage/root"
+  install -d -m 755 "$pkg/DEBIAN" "$pkg/usr/bin" "$pkg/usr/share/man/man1" \
+    "$pkg/usr/share/bash-completion/completions" "$pkg/usr/share/doc/kvdecrypt"
+  install -m 755 -s "$root/build/native/cli/kvdecrypt" "$pkg/usr/bin/kvdecrypt"
+  gzip -9n < "$root/packaging/linux/kvdecrypt.1" > "$pkg/usr/share/man/man1/kvdecrypt.1.gz"
+  install -m 644 "$root/packaging/linux/kvdecrypt.bash-completion" "$pkg/usr/share/bash-completion/completions/kvdecrypt"
+  debian_copyright > "$pkg/usr/share/doc/kvdecrypt/copyright"
+  gzip -9n < "$root/packaging/linux/changelog" > "$pkg/usr/share/doc/kvdecrypt/changelog.gz"
+  chmod 644 "$pkg/usr/share/man/man1/kvdecrypt.1.gz" "$pkg/usr/share/doc/kvdecrypt/"*
+
+  # Run-time dependencies as the binary's libraries ask for them.
+  mkdir -p "$stage/src/debian"
+  printf 'Source: kvdecrypt\n\nPackage: kvdecrypt\nArchitecture: any\n' > "$stage/src/debian/control"
+  local depends
+  depends=$(cd "$stage/src" && dpkg-shlibdeps -O "$pkg/usr/bin/kvdecrypt" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+  [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no dependencies" >&2; return 1; }
+
+  cat > "$pkg/DEBIAN/control" <<CONTROL
+Package: kvdecrypt
+Version: $version
+Architecture: $arch
+Maintainer: Tolvern Technologies <support@tolvern.example>
+Installed-Size: $(du -sk --exclude=DEBIAN "$pkg" | cut -f1)
+Depends: $depends
+Section: utils
+Priority: optional
+Description: decrypter for Kestrelvane .kve containers
+ kvdecrypt decrypts the files that the Kestrelvane product line encrypts
+ (".kve" containers): single files or whole folder trees, in place or into
+ a destination folder, with the passphrase typed once or read from a file.
+ Every output is verified before the encrypted file is removed.
+CONTROL
+  (cd "$pkg" && find usr -type f -exec md5sum {} + | sort -k2 > DEBIAN/md5sums)
+  chmod 644 "$pkg/DEBIAN/control" "$pkg/DEBIAN/md5sums"
+  deb="$dist/kvdecrypt_${version}_${arch}.deb"
+  dpkg-deb --root-owner-group -Zxz --build "$pkg" "$deb" >/dev/null
+  say "built $deb"
+  if command -v lintian >/dev/null; then
+    # Errors fail the build; warnings are shown.
+    lintian --fail-on error "$deb"
+  else
+    echo "package: lintian is not installed; the .deb was not checked" >&2
+  fi
+}
+
+build_windows() {
+  local win32="$root/build/win32"
+  configure "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" -DKV_SMOKE_ONLY=ON
+  ninja -C "$win32" -j "$jobs" KVDecrypt kvdecrypt KVInstallerHelper >/dev/null
+  local file stage
+  for file in KVDecrypt.exe kvdecrypt.exe KVInstallerHelper.dll; do
+    cp "$win32/dist/$file" "$dist/$file"
+  done
+  # The installer's layout, with the console program in bin\: file names that
+  # differ only in case are one name on Windows, and makensis matches them
+  # without regard to case as well.
+  stage=$(mktemp -d)
+  mkdir -p "$stage/bin"
+  cp "$win32/dist/KVDecrypt.exe" "$win32/dist/KVInstallerHelper.dll" "$stage/"
+  cp "$win32/dist/kvdecrypt.exe" "$stage/bin/"
+  local version full
+  version=$(version_define KV_VERSION_SHORT_TEXT)
+  full=$(version_define KV_VERSION_FULL_TEXT)
+  makensis -V2 -DVERSION="$version" -DFULL_VERSION="$full" -DDIST="$stage" -DOUTDIR="$dist" -DLICENSE="$root/packaging/LICENSE.txt" \
+    -DICON="$root/resources/win32/kvdecrypt.ico" "$root/packaging/windows/kvdecrypt.nsi"
+  rm -rf "$stage"
+  say "built $dist/KVDecrypt-$version-setup.exe"
+}
+
+case "$want" in
+  deb) build_deb ;;
+  windows) build_windows ;;
+  all) build_deb; build_windows ;;
+  *) echo "usage: scripts/package.sh [deb|windows|all]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Tests dist/KVDecrypt-<version>-setup.exe (scripts/package.sh windows) as a
+# user's machine runs it, in a fresh 64-bit Wine prefix where the 32-bit setup
+# runs through WoW64 (32-bit code under qemu-i386, Wine's null display driver):
+#   - a stand-in for the main encryption program (window class and title of the
+#     family) is running; the silent setup closes it through the helper (WM_CLOSE);
+#   - /S installs the programs, the licence, the uninstaller, the Start-menu
+#     shortcut and the ".kve" association;
+#   - KVDecrypt.exe, started by the association's command line (with the
+#     passphrase switch in front), decrypts a container byte-exact;
+#   - the silent uninstaller removes all of it.
+# Needs the 32-bit build (build/win32, for kv_family_window.exe) and wine32.
+# Usage: scripts/test-installer.sh     Prefix: $XDG_CACHE_HOME/kvdecrypt/wine/installer-test
+#   KV_WINE_TEMPLATE=<a booted WoW64 prefix>: copied instead of booting a new one.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+started=$(date +%s)
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/kvdecrypt"
+export WINEPREFIX="$cache/wine/installer-test"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+unset WINEARCH DISPLAY
+wine32=/usr/lib/wine/wine
+wine64=/usr/lib/wine/wine64
+limit="${KV_WINE_STEP_LIMIT:-1800}"   # seconds for one emulated step (a busy machine has needed 900)
+
+failures=0
+check() {  # description command...
+  local what=$1; shift
+  if "$@" >/dev/null 2>&1; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+elapsed() { echo "$(( $(date +%s) - started )) s"; }
+die() { echo "test-installer: $*" >&2; /usr/lib/wine/wineserver -k 2>/dev/null; exit 1; }
+# A Windows path on the host's drive Z:.
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+# The default value of a registry key as the prefix saved it (the server
+# writes the registry files when it ends).
+reg_default() {  # file key
+  awk -v key="[$2]" 'index($0, key) == 1 { inside = 1; next } /^\[/ { inside = 0 } inside && /^@=/ { print substr($0, 3); exit }' "$1"
+}
+
+setup=$(ls "$root"/dist/KVDecrypt-*-setup.exe 2>/dev/null | head -1)
+window_exe="$root/build/win32/tests/kv_family_window.exe"
+[ -f "$setup" ] || die "no dist/KVDecrypt-*-setup.exe: run scripts/package.sh windows first"
+[ -f "$window_exe" ] || die "no $window_exe: build build/win32 first"
+[ -x $wine32 ] || die "32-bit Wine ($wine32) is missing"
+
+echo "fresh prefix $WINEPREFIX"
+/usr/lib/wine/wineserver -k 2>/dev/null
+rm -rf "$WINEPREFIX"
+mkdir -p "$(dirname "$WINEPREFIX")"
+if [ -n "${KV_WINE_TEMPLATE:-}" ]; then
+  # A booted WoW64 prefix in which nothing was installed yet: a copy saves the boot.
+  [ -f "$KV_WINE_TEMPLATE/system.reg" ] || die "KV_WINE_TEMPLATE is not a Wine prefix: $KV_WINE_TEMPLATE"
+  cp -a "$KV_WINE_TEMPLATE" "$WINEPREFIX"
+else
+  timeout -k 15 "$limit" $wine64 wineboot --init </dev/null >/dev/null 2>&1 || die "wineboot did not finish"
+  timeout 300 /usr/lib/wine/wineserver -w
+fi
+# Under emulation Wine's X11 driver hangs; the null driver gives real windows
+# and messages without pixels.
+grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg" ||
+  printf '\n%s\n%s\n' "[Software\\\\Wine\\\\Drivers] $(date +%s)" '"Graphics"="null"' >> "$WINEPREFIX/user.reg"
+echo "prefix ready after $(elapsed)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+program_files="$WINEPREFIX/drive_c/Program Files (x86)/KVDecrypt"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KVDecrypt"
+
+# The family's main program is running while the setup starts.
+log="$work/family.log"
+(setsid $wine32 "$window_exe" TKestrelvaneFiles30MainFrm "Kestrelvane Files" "$(winpath "$log")" </dev/null >/dev/null 2>&1 &)
+for _ in $(seq "$limit"); do grep -q ready "$log" 2>/dev/null && break; sleep 1; done
+check "the stand-in window of the main program runs" grep -q ready "$log"
+
+timeout -k 15 "$limit" $wine32 "$setup" /S </dev/null >/dev/null 2>&1
+check "the silent setup ends with status 0" test $? = 0
+echo "installed after $(elapsed)"
+check "the helper asked the main program to quit" grep -q quit-request "$log"
+check "the helper closed the main program's window (WM_CLOSE)" grep -q WM_CLOSE "$log"
+for file in KVDecrypt.exe bin/kvdecrypt.exe License.txt Uninstall.exe; do
+  check "installed: $file" test -s "$program_files/$file"
+done
+# Windows file names ignore case: each program must still be itself.
+check "installed KVDecrypt.exe is the desktop program" cmp "$program_files/KVDecrypt.exe" "$root/dist/KVDecrypt.exe"
+check "installed bin/kvdecrypt.exe is the console program" cmp "$program_files/bin/kvdecrypt.exe" "$root/dist/kvdecrypt.exe"
+check "Start-menu shortcut" test -s "$menu/KVDecrypt.lnk"
+
+timeout -k 15 "$limit" $wine32 "$program_files/bin/kvdecrypt.exe" --self-test </dev/null >/dev/null 2>&1
+check "the installed console program passes its self test" test $? = 0
+
+# The registry as the server saved it.
+timeout 300 /usr/lib/wine/wineserver -w
+system_reg="$WINEPREFIX/system.reg"
+check ".kve belongs to KVDecrypt.Container" test "$(reg_default "$system_reg" 'Software\\\\Classes\\\\.kve')" = '"KVDecrypt.Container"'
+icon=$(reg_default "$system_reg" 'Software\\\\Classes\\\\KVDecrypt.Container\\\\DefaultIcon')
+check "the file type's icon is the program's" sh -c "echo '$icon' | grep -q 'KVDecrypt.exe,0'"
+command=$(reg_default "$system_reg" 'Software\\\\Classes\\\\KVDecrypt.Container\\\\shell\\\\open\\\\command')
+echo "     open command: $command"
+# '"\"C:\\Program Files (x86)\\KVDecrypt\\KVDecrypt.exe\" \"%1\""' -> the program's Windows path
+program=$(printf '%s' "$command" | sed -e 's/^"\\"//' -e 's/\\" \\"%1\\""$//' -e 's/\\\\/\\/g')
+check "the open command runs the installed program on the file" test "$program" = 'C:\Program Files (x86)\KVDecrypt\KVDecrypt.exe'
+
+# Double-click: the association's command line, with the passphrase switch first.
+mkdir -p "$work/out"
+cp "$root/samples/hello.txt.kve" "$work/hello.txt.kve"
+timeout -k 15 "$limit" $wine32 "$program" "/QORTAXLUPN:kestrel sample" -t "$(winpath "$work/out")" "$(winpath "$work/hello.txt.kve")" </dev/null >/dev/null 2>&1
+check "KVDecrypt.exe from the install folder decrypts by the association (exit 0)" test $? = 0
+check "its output is the sample's text" grep -q . "$work/out/hello.txt"
+echo "decrypted after $(elapsed)"
+
+# The uninstaller copies itself away and starts the copy: wait for every process.
+timeout -k 15 "$limit" $wine32 "$program_files/Uninstall.exe" /S </dev/null >/dev/null 2>&1
+timeout "$limit" /usr/lib/wine/wineserver -w
+check "uninstalled: the program folder is gone" test ! -e "$program_files"
+check "uninstalled: the Start-menu folder is gone" test ! -e "$menu"
+check "uninstalled: no .kve association" sh -c "! grep -q '^\[Software\\\\\\\\Classes\\\\\\\\.kve\]' '$system_reg'"
+check "uninstalled: no KVDecrypt.Container type" sh -c "! grep -q 'KVDecrypt.Container' '$system_reg'"
+check "uninstalled: no uninstall entry" sh -c "! grep -qi 'Uninstall\\\\\\\\KVDecrypt\]' '$system_reg'"
+
+/usr/lib/wine/wineserver -k 2>/dev/null
+echo "test-installer: $failures failed ($(elapsed))"
+[ $failures = 0 ]
