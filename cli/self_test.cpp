@@ -1,18 +1,18 @@
 #include "cli/self_test.h"
 
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "base/ui_text.h"
-#include "crypto/blowfish.h"
 #include "crypto/crc32.h"
 #include "crypto/des.h"
-#include "crypto/gost.h"
 #include "crypto/haval256.h"
-#include "crypto/rijndael.h"
 #include "crypto/ripemd320.h"
 #include "crypto/sha1.h"
 #include "crypto/square_hash.h"
 #include "crypto/tiger.h"
+#include "crypto/use/algorithms.h"
 
 namespace kv::cli {
 
@@ -21,14 +21,19 @@ bool RunSelfTests() {
         const char* Name;
         bool (*Run)();
     };
-    const TSelfTest tests[] = {
-        {"Blowfish", &TCipher_Blowfish::SelfTest}, {"Rijndael", &TCipher_Rijndael::SelfTest},
-        {"DES", &TCipher_1DES::SelfTest},          {"TripleDES", &TCipher_3DES::SelfTest},
-        {"Gost", &TCipher_Gost::SelfTest},         {"CRC32", &THash_CRC32::SelfTest},
-        {"Haval256", &THash_Haval256::SelfTest},   {"RipeMD320", &THash_RipeMD320::SelfTest},
-        {"SHA1", &THash_SHA1::SelfTest},           {"Square", &THash_Square::SelfTest},
-        {"Tiger", &THash_Tiger::SelfTest},
+    // The chain's ciphers, with single DES just before the TripleDES built on it, then the hashes.
+    std::vector<TSelfTest> tests;
+    for (const AlgorithmInfo& algorithm : kAlgorithms) {
+        if (algorithm.SelfTest == &TCipher_3DES::SelfTest)
+            tests.push_back({"DES", &TCipher_1DES::SelfTest});
+        tests.push_back({algorithm.Name, algorithm.SelfTest});
+    }
+    const TSelfTest hashes[] = {
+        {"CRC32", &THash_CRC32::SelfTest}, {"Haval256", &THash_Haval256::SelfTest},
+        {"RipeMD320", &THash_RipeMD320::SelfTest}, {"SHA1", &THash_SHA1::SelfTest},
+        {"Square", &THash_Square::SelfTest}, {"Tiger", &THash_Tiger::SelfTest},
     };
+    tests.insert(tests.end(), std::begin(hashes), std::end(hashes));
     bool all = true;
     for (const TSelfTest& test : tests) {
         const bool passed = test.Run();

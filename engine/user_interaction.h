@@ -69,7 +69,7 @@ public:
     virtual TQuestionAnswer AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) = 0;
     // A message with the application's title and an OK button.
     virtual void ShowMessageBox(const std::string& text, TMessageIcon icon) = 0;
-    // A file written by a newer format version than 5.3: decrypt anyway?
+    // A file written by a newer format version than this program's: decrypt anyway?
     virtual TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
                                             int minor) = 0;
     // A file of an obsolete format version; the session ends after it.

@@ -10,12 +10,12 @@
 // Status: 0 idle, 1 deflate open, 2 inflate open and expecting input,
 // 3 deflate finished, 4 inflate ended (the stream's end was seen).
 //
-// Failures (message = text + " (CCE)\r\nLine:" + line + " Version:5.3.0.0 ErrorCode:" + code + "\r\n" + zlib's text):
+// Failures (message = text + " (CCE)\r\nLine:" + line + " Version:" + kVersionFullText + " ErrorCode:" + code + "\r\n" + zlib's text):
 //   initialisation fails        CCompressionError "Error initializing compression engine." line 67
 //   inflate reports a data, stream, memory or dictionary error
 //                               CCompressionError "Error decompressing" line 146
 //   a block offered when Status is not 2 (also after the stream ended)
-//                               CLogicError "Incorrect compression engine status. (CCE)\r\nLine:235 Version:5.3.0.0"
+//                               CLogicError "Incorrect compression engine status. (CCE)\r\nLine:235 Version:" + kVersionFullText
 #include <cstddef>
 #include <cstdint>
 #include <memory>

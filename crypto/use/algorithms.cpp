@@ -19,11 +19,20 @@
 
 namespace kv {
 
+namespace {
+
+template <class Cipher>
+TCipher* NewCipher() {
+    return new Cipher();
+}
+
+}  // namespace
+
 const AlgorithmInfo kAlgorithms[kAlgorithmCount] = {
-    {"Blowfish", 448, 'B'},
-    {"Rijndael", 256, 'R'},
-    {"TripleDES", 168, 'T'},
-    {"Gost", 256, 'G'},
+    {"Blowfish", 448, 'B', &NewCipher<TCipher_Blowfish>, &TCipher_Blowfish::SelfTest},
+    {"Rijndael", 256, 'R', &NewCipher<TCipher_Rijndael>, &TCipher_Rijndael::SelfTest},
+    {"TripleDES", 168, 'T', &NewCipher<TCipher_3DES>, &TCipher_3DES::SelfTest},
+    {"Gost", 256, 'G', &NewCipher<TCipher_Gost>, &TCipher_Gost::SelfTest},
 };
 
 namespace {
@@ -39,16 +48,6 @@ bool EqualIgnoringCase(const std::string& a, const char* b) {
 }
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-
-bool CipherClassSelfTest(int index) {
-    switch (index) {
-        case 0: return TCipher_Blowfish::SelfTest();
-        case 1: return TCipher_Rijndael::SelfTest();
-        case 2: return TCipher_3DES::SelfTest();
-        case 3: return TCipher_Gost::SelfTest();
-        default: return false;
-    }
-}
 
 // Overwrites every derived key (and frees it) on every way out of CreateCipher.
 struct DerivedKeys {
@@ -122,13 +121,8 @@ std::string GetAlgorithmsInitials(const STRINGS& list) {
 }
 
 TCipher* CreateCipherByIndex(int index) {
-    switch (index) {
-        case 0: return new TCipher_Blowfish();
-        case 1: return new TCipher_Rijndael();
-        case 2: return new TCipher_3DES();
-        case 3: return new TCipher_Gost();
-        default: throw Exception("[E:93224] Unsupported algorithm");
-    }
+    if (index < 0 || index >= kAlgorithmCount) throw Exception("[E:93224] Unsupported algorithm");
+    return kAlgorithms[index].Create();
 }
 
 void DeriveAlgorithmKeys(const CKey& key, std::vector<std::vector<std::uint8_t>>& keys) {
@@ -184,7 +178,7 @@ TCipher* CreateCipher(const CKey& key, const STRINGS& algorithms, const std::uin
         const int i = FindAlgorithm(name);
         if (i < 0) throw Exception("[E:93221] Unsupported algorithm: " + Quoted(name));
         std::unique_ptr<TCipher> cipher(CreateCipherByIndex(i));
-        if (!CipherClassSelfTest(i)) throw Exception("WARNING: Algorithm self test failed! - " + name);
+        if (!kAlgorithms[i].SelfTest()) throw Exception("WARNING: Algorithm self test failed! - " + name);
         cipher->Mode = cmCBC;
         if (static_cast<std::size_t>(i) >= derived.keys.size())
             throw Exception("[E:93222] Unsupported algorithm: " + Quoted(name));

@@ -29,10 +29,13 @@ class TCipher;
 
 using STRINGS = std::vector<std::string>;
 
+// One row per algorithm a chain can hold, in the order of the derived keys.
 struct AlgorithmInfo {
     const char* Name;
     int KeyBits;  // descriptive only
     char Initial;
+    TCipher* (*Create)();  // a new, not yet keyed cipher
+    bool (*SelfTest)();    // the cipher's known-answer test
 };
 
 constexpr int kAlgorithmCount = 4;

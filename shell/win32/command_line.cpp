@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include <cstring>
-#include <cwchar>
-
 #include "base/wipe_memory.h"
+#include "shell/passphrase_switch.h"
 
 namespace kv::win {
 
@@ -62,10 +60,10 @@ std::vector<std::string> CommandLineParameters() {
 }
 
 void WipeSwitchInProcessCommandLine() {
-    static const char kMarkerA[] = "/QORTAXLUPN:";
-    static const wchar_t kMarkerW[] = L"/QORTAXLUPN:";
-    HideSwitch(GetCommandLineA(), kMarkerA, std::strlen(kMarkerA));
-    HideSwitch(GetCommandLineW(), kMarkerW, std::wcslen(kMarkerW));
+    const std::string markerA = std::string(kPassphraseSwitch) + ':';
+    const std::wstring markerW(markerA.begin(), markerA.end());  // the switch is plain ASCII
+    HideSwitch(GetCommandLineA(), markerA.c_str(), markerA.size());
+    HideSwitch(GetCommandLineW(), markerW.c_str(), markerW.size());
 }
 
 }  // namespace kv::win

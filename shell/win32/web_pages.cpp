@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "base/errors.h"
+#include "base/version.h"
 #include "platform/system_error.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
@@ -23,9 +24,9 @@ std::string UpdatePageAddress() {
     const std::string page = SpanishPages() ? "https://www.kestrelvane.example/es/descifrador/"
                                             : "https://www.kestrelvane.example/en/decrypter/";
     const TCustomGlobal* settings = CustomGlobal();
-    const int major = settings ? settings->VersionMajor : 5;
-    const int minor = settings ? settings->VersionMinor : 3;
-    const int release = settings ? settings->VersionRelease : 0;
+    const int major = settings ? settings->VersionMajor : kVersionMajor;
+    const int minor = settings ? settings->VersionMinor : kVersionMinor;
+    const int release = settings ? settings->VersionRelease : kVersionRelease;
     return page + "?VersionMajor=" + std::to_string(major) + "&VersionMinor=" + std::to_string(minor) +
            "&VersionRelease=" + std::to_string(release);
 }

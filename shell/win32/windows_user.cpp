@@ -34,9 +34,7 @@ HWND ProgressWindow(const TDialogPlacement& placement) {
 
 HWND DialogOwnerWindow(const TDialogPlacement& placement) {
     if (HWND progress = ProgressWindow(placement)) return progress;
-    TApplication& application = TApplication::Get();
-    if (TTBForm* active = application.ActiveForm(); active && active->Visible()) return active->Handle();
-    return application.Handle();
+    return TApplication::Get().DialogOwner(false);  // a session's dialogs never belong to the hidden main form
 }
 
 void PositionDialog(HWND dialog, const TDialogPlacement& placement) {

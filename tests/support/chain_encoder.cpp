@@ -34,13 +34,12 @@ void EncryptBody(const std::string& passphrase, const std::string& initials, con
 }
 
 std::vector<std::string> AllAlgorithmStrings() {
-    static const char kInitials[] = "BRTG";
     std::vector<std::string> all;
     std::vector<std::string> level = {""};
-    for (int length = 1; length <= 4; ++length) {
+    for (int length = 1; length <= kMaxChainLength; ++length) {
         std::vector<std::string> next;
         for (const auto& prefix : level)
-            for (int i = 0; i < 4; ++i) next.push_back(prefix + kInitials[i]);
+            for (const AlgorithmInfo& algorithm : kAlgorithms) next.push_back(prefix + algorithm.Initial);
         all.insert(all.end(), next.begin(), next.end());
         level = std::move(next);
     }

@@ -15,13 +15,6 @@ namespace {
 enum : int { kMemo = 501, kItem, kItemVersion, kInstalledVersion, kUpdates, kQuestion, kNo, kYes, kYesToAll, kAbort,
              kItemLabel, kVersionLabel, kInstalledLabel };
 
-HWND DefaultOwner() {
-    TApplication& application = TApplication::Get();
-    if (TTBForm* active = application.ActiveForm(); active && active->Visible()) return active->Handle();
-    if (application.MainForm) return application.MainForm->Handle();
-    return application.Handle();
-}
-
 }  // namespace
 
 TFormEncryptedNewerVersion::TFormEncryptedNewerVersion(HWND owner) : TTBForm(owner) {
@@ -64,7 +57,7 @@ bool TFormEncryptedNewerVersion::OnClick(int id) {
 }
 
 int ShowEncryptedItemIsNewerVersion(const std::wstring& path, int major, int minor, HWND window) {
-    TFormEncryptedNewerVersion form(DefaultOwner());
+    TFormEncryptedNewerVersion form(TApplication::Get().DialogOwner());
     form.SetItem(path, major, minor);
     if (window && IsWindow(window)) HTCenterForm(form.Handle(), window);
     else CenterOnScreen(form.Handle(), GetActiveWindow());

@@ -157,11 +157,7 @@ void TFormEnterK::WipeEdit() {
 }
 
 bool ShowKForm(const TInfoToCenterForm& info, TFormKData& data) {
-    TApplication& application = TApplication::Get();
-    HWND owner = application.Handle();
-    if (TTBForm* active = application.ActiveForm(); active && active->Visible()) owner = active->Handle();
-    else if (application.MainForm) owner = application.MainForm->Handle();
-    TFormEnterK form(owner, &data);
+    TFormEnterK form(TApplication::Get().DialogOwner(), &data);
     if (info.CenterOnScreen) CenterOnScreen(form.Handle(), GetActiveWindow());
     else if (!info.Window) HTCenterWindow(form.Handle(), info.Rect);
     else if (IsWindow(info.Window)) HTCenterForm(form.Handle(), info.Window);

@@ -85,6 +85,12 @@ TTBForm* TApplication::ActiveForm() const {
     return nullptr;
 }
 
+HWND TApplication::DialogOwner(bool orMainForm) const {
+    if (TTBForm* active = ActiveForm(); active && active->Visible()) return active->Handle();
+    if (orMainForm && MainForm) return MainForm->Handle();
+    return handle_;
+}
+
 bool TApplication::AnyFormVisible() const {
     return std::any_of(forms_.begin(), forms_.end(), [](TTBForm* form) { return form->Visible(); });
 }

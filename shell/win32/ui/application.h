@@ -44,6 +44,9 @@ public:
     bool AnyFormVisible() const;
     // The top form that is showing modally, if any.
     TTBForm* ModalForm() const;
+    // The window a new dialog belongs to: the active form while it is visible,
+    // else the main form (when `orMainForm`), else the application window.
+    HWND DialogOwner(bool orMainForm = true) const;
     // Restores a minimised program and brings its top window forward.
     void BringToFront();
     void Restore();
