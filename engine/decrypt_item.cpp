@@ -230,6 +230,7 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
         throw;
     }
     RestoreAttributes(CurrentAttributes, outputName);
+    services_.User.NotifyShell(TShellChange::FileCreated, outputName, std::string());
     LastOutputPath = outputName;
     return true;
 }

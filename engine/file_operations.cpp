@@ -1,6 +1,7 @@
 // File operations of the per-item flow. Those with a Retry/Skip/Abort loop
 // return false when the user chose Skip; an Abort raises EUserAbort.
 #include "engine/process_command.h"
+#include "engine/user_interaction.h"
 #include "platform/file_system.h"
 
 namespace kv {
@@ -8,7 +9,10 @@ namespace kv {
 bool TProcessCommand::DeleteRetry(const std::string& path) {
     for (;;) {
         const SystemCode code = services_.Files.Delete(path);
-        if (code == 0) return true;
+        if (code == 0) {
+            services_.User.NotifyShell(TShellChange::FileDeleted, path, std::string());
+            return true;
+        }
         if (AskOsError(path, code)) return false;
     }
 }
@@ -16,7 +20,10 @@ bool TProcessCommand::DeleteRetry(const std::string& path) {
 bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
     for (;;) {
         const SystemCode code = services_.Files.Move(from, to);
-        if (code == 0) return true;
+        if (code == 0) {
+            services_.User.NotifyShell(TShellChange::Renamed, from, to);
+            return true;
+        }
         if (AskOsError(from, code)) return false;
     }
 }
@@ -35,7 +42,10 @@ bool TProcessCommand::EnsureFolder(const std::string& path) {
     if (path.empty() || services_.Files.FolderExists(path)) return true;
     for (;;) {
         const SystemCode code = services_.Files.CreateFolders(path);
-        if (code == 0) return true;
+        if (code == 0) {
+            services_.User.NotifyShell(TShellChange::FolderCreated, path, std::string());
+            return true;
+        }
         if (AskOsError(path, code)) return false;
     }
 }

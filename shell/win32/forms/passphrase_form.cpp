@@ -22,7 +22,22 @@ HBITMAP LoadPicture(const wchar_t* name) {
     return static_cast<HBITMAP>(LoadImageW(TApplication::Get().Instance(), name, IMAGE_BITMAP, 0, 0, 0));
 }
 
+int AnsiBytes(const wchar_t* text, int length, UINT codePage) {
+    return length <= 0 ? 0 : WideCharToMultiByte(codePage, 0, text, length, nullptr, 0, nullptr, nullptr);
+}
+
 }  // namespace
+
+int CharactersWithinBytes(const wchar_t* text, int length, UINT codePage, int maxBytes) {
+    int fit = 0;
+    for (int i = 0; i < length;) {
+        const int step = IS_HIGH_SURROGATE(text[i]) && i + 1 < length && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
+        if (AnsiBytes(text, i + step, codePage) > maxBytes) break;
+        i += step;
+        fit = i;
+    }
+    return fit;
+}
 
 TFormEnterK::TFormEnterK(HWND owner, TFormKData* data) : TTBForm(owner), data_(data) {
     ledOn_ = LoadPicture(L"IDB_LED_ON");
@@ -91,7 +106,27 @@ void TFormEnterK::OnNotify(int id, int code) {
     if (id == kEdit && code == EN_CHANGE) MaskEdit1Change();
 }
 
-void TFormEnterK::MaskEdit1Change() { EnableWindow(ok_, GetWindowTextLengthW(edit_) > 0); }
+void TFormEnterK::MaskEdit1Change() {
+    KeepWithinKeyLimit();
+    EnableWindow(ok_, GetWindowTextLengthW(edit_) > 0);
+}
+
+void TFormEnterK::KeepWithinKeyLimit() {
+    // The edit counts UTF-16 characters; the key takes 256 bytes of the ANSI
+    // code page. What was just typed or pasted (before the caret) and goes
+    // beyond that is taken out again.
+    std::vector<wchar_t> typed(kMaxLength + 2, L'\0');
+    const int length = GetWindowTextW(edit_, typed.data(), static_cast<int>(typed.size()));
+    const int excess = length - CharactersWithinBytes(typed.data(), length, CP_ACP, kMaxLength);
+    WipeMemory(typed.data(), typed.size() * sizeof(wchar_t), 3);
+    if (excess <= 0) return;
+    DWORD caret = 0;
+    SendMessageW(edit_, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    const DWORD from = caret > static_cast<DWORD>(excess) ? caret - static_cast<DWORD>(excess) : 0;
+    SendMessageW(edit_, EM_SETSEL, from, caret);
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    MessageBeep(MB_OK);
+}
 
 bool TFormEnterK::OnShortcut(const MSG& message) {
     if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN || message.hwnd != edit_) return false;

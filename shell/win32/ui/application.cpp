@@ -63,7 +63,12 @@ bool TApplication::Dispatch(MSG& message) {
     }
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     TTBForm* form = root ? dynamic_cast<TTBForm*>(TWindow::FromHandle(root)) : nullptr;
-    if (form && form->PreTranslateMessage(message)) return true;
+    try {
+        if (form && form->PreTranslateMessage(message)) return true;
+    } catch (...) {
+        HandleException();
+        return true;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
     return true;
@@ -122,6 +127,16 @@ void TApplication::ShowException(const std::exception& error) {
     const auto* ours = dynamic_cast<const Exception*>(&error);
     const std::wstring text = ours ? MessageToWide(ours->Message()) : MessageToWide(error.what());
     MessageBox(text, MB_OK | MB_ICONERROR | MB_TOPMOST);
+}
+
+void TApplication::HandleException() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception(std::string()));
+    }
 }
 
 void TApplication::AddForm(TTBForm* form) { forms_.push_back(form); }

@@ -50,6 +50,10 @@ public:
     int MessageBox(const std::wstring& text, UINT flags);
     // The framework's handler: the exception's message in an error box.
     void ShowException(const std::exception& error);
+    // Inside a catch block: shows the exception being handled (one that is
+    // no std::exception shows an empty message). Event handlers end here, so
+    // a failing click or drop leaves the program running.
+    void HandleException() noexcept;
 
     // Forms announce themselves while they live.
     void AddForm(TTBForm* form);

@@ -36,6 +36,11 @@ int Unscale(TTBForm& form, int pixels) { return MulDiv(pixels, 96, form.Scale(96
 
 }  // namespace
 
+SIZE TextSize(TTBForm& form, TFontRole font, const std::wstring& text) {
+    const SIZE size = TextExtent(form, font, text);
+    return SIZE{Unscale(form, size.cx) + 1, Unscale(form, size.cy)};
+}
+
 HWND AddLabel(TTBForm& form, int id, const std::wstring& text, int x, int y, int width, int height, TFontRole font,
               DWORD style) {
     if (width == 0 || height == 0) {
