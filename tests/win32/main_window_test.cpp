@@ -43,23 +43,24 @@ std::string Joined(const std::vector<std::wstring>& texts) {
     return all;
 }
 
+struct TChildSearch {
+    const std::wstring* Prefix;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchVisibleChild(HWND child, LPARAM data) {
+    auto& search = *reinterpret_cast<TChildSearch*>(data);
+    if (IsWindowVisible(child) && CProgramDriver::Text(child).rfind(*search.Prefix, 0) == 0) {
+        search.Found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The visible child of `window` whose text starts with `prefix`.
 HWND VisibleChildStarting(HWND window, const std::wstring& prefix) {
-    struct TSearch {
-        const std::wstring* Prefix;
-        HWND Found;
-    } search{&prefix, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<TSearch*>(data);
-            if (IsWindowVisible(child) && CProgramDriver::Text(child).rfind(*s.Prefix, 0) == 0) {
-                s.Found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TChildSearch search{&prefix, nullptr};
+    EnumChildWindows(window, &MatchVisibleChild, reinterpret_cast<LPARAM>(&search));
     return search.Found;
 }
 

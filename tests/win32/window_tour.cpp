@@ -120,6 +120,13 @@ private:
         // A sunken frame around other controls is an empty text.
         return type == SS_LEFT && CProgramDriver::Text(control).empty() && (style & SS_SUNKEN);
     }
+    // A control without text that takes no input: a picture or a drawing.
+    static bool IsPicture(HWND control) {
+        wchar_t kind[32] = {};
+        GetClassNameW(control, kind, 32);
+        if (lstrcmpiW(kind, L"Button") == 0 || lstrcmpiW(kind, L"Edit") == 0) return false;
+        return CProgramDriver::Text(control).empty();
+    }
     static BOOL CALLBACK CollectControl(HWND control, LPARAM data) {
         auto& search = *reinterpret_cast<TLayoutSearch*>(data);
         if (IsWindowVisible(control)) search.Controls.push_back(control);
@@ -147,6 +154,8 @@ private:
             for (std::size_t j = i + 1; j < search.Controls.size(); ++j) {
                 HWND b = search.Controls[j];
                 if (IsContainer(b) || IsChild(a, b) || IsChild(b, a)) continue;
+                // Pictures laid over one another (an icon on an animation) are a design.
+                if (IsPicture(a) && IsPicture(b)) continue;
                 RECT ra{}, rb{}, common{};
                 GetWindowRect(a, &ra);
                 GetWindowRect(b, &rb);

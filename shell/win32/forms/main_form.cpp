@@ -117,7 +117,7 @@ void TMainForm::BuildDropArea() {
         panelDrop_->Adopt(label);
     }
     SetTextColor(label1_, kDarkBlue);
-    const int selectWidth = 120;
+    const int selectWidth = 140;
     HWND select = AddButton(*this, kSelectFiles, ResText(IDS_SELECT_FILES), left + (kDropWidth - selectWidth) / 2,
                             top + 112, selectWidth, kButtonHeight, mrNone);
     panelDrop_->Adopt(select);

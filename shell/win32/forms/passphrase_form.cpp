@@ -46,7 +46,7 @@ TFormEnterK::TFormEnterK(HWND owner, TFormKData* data) : TTBForm(owner), data_(d
     SetCaption(ResText(IDS_ENTER_PASSPHRASE) + L" - " + TApplication::Get().Title());
     SetClientSize(355, 140);
     AddBitmap(*this, 10, 10, 48, 48, key_);
-    hideTyping_ = AddCheckBox(*this, kHideTyping, ResText(IDS_HIDE_TYPING), 84, 35, 110, 17);
+    hideTyping_ = AddCheckBox(*this, kHideTyping, ResText(IDS_HIDE_TYPING), 84, 35, 115, 17);
     AddPanelFrame(*this, 200, 30, 147, 21);
     imageNum_ = AddBitmap(*this, 206, 38, 16, 6, ledOff_);
     AddLabel(*this, kNumLabel, ResText(IDS_NUM_LOCK), 225, 35, 0, 0, TFontRole::Small);

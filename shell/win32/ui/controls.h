@@ -39,6 +39,8 @@ HWND AddGroupBox(TTBForm& form, int id, const std::wstring& caption, int x, int 
 
 // The size of `text` in the form's `font`, in 96-DPI pixels.
 SIZE TextSize(TTBForm& form, TFontRole font, const std::wstring& text);
+// The height `text` takes when its words wrap at `width` (96-DPI pixels).
+int WrappedTextHeight(TTBForm& form, TFontRole font, const std::wstring& text, int width);
 
 void SetControlText(HWND control, const std::wstring& text);
 std::wstring ControlText(HWND control);
