@@ -2,12 +2,11 @@
 
 #include <cstdlib>
 
+#include "shell/passphrase_switch.h"
+
 namespace kv::cli {
 
 namespace {
-
-const char kSwitchPrefix[] = "/QORTAXLUPN";
-constexpr std::size_t kSwitchMinimumPassphrase = 6;
 
 [[noreturn]] void Refuse(TextId id, const std::string& argument) { throw CUsageError{FormatUiText(id, argument)}; }
 
@@ -27,17 +26,11 @@ int ParseCodePage(const std::string& text) {
 
 }  // namespace
 
-bool IsPassphraseSwitch(const std::string& argument) {
-    if (argument.compare(0, sizeof kSwitchPrefix - 1, kSwitchPrefix) != 0) return false;
-    const std::size_t colon = argument.find(':');
-    return colon != std::string::npos && argument.size() - colon - 1 >= kSwitchMinimumPassphrase;
-}
-
 TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
     TCliOptions options;
     std::size_t i = 0;
     if (!arguments.empty() && IsPassphraseSwitch(arguments[0])) {
-        options.SwitchPassphrase = arguments[0].substr(arguments[0].find(':') + 1);
+        options.SwitchPassphrase = SwitchPassphrase(arguments[0]);
         i = 1;
     }
     bool onlyPaths = false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ui_text.h"
+#include "base/ui_text.h"
 
 namespace kv::cli {
 
@@ -31,10 +31,6 @@ struct TCliOptions {
 struct CUsageError {
     std::string Text;
 };
-
-// The compatibility switch: "/QORTAXLUPN" at the start of the first
-// argument, a ':' in it and at least 6 characters after the first ':'.
-bool IsPassphraseSwitch(const std::string& argument);
 
 // Parses argv[1..]. Raises CUsageError. A first argument that looks like the
 // switch but fails its test stays an ordinary path, as on Windows.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/wipe_memory.h"
+#include "base/wipe_memory.h"
 
 namespace kv::cli {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/ui_text.h"
 #include "cli/console_user.h"
-#include "shell/path_strings.h"
-#include "shell/ui_text.h"
+#include "platform/path_strings.h"
 
 namespace kv::cli {
 

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "base/ui_text.h"
+#include "base/version.h"
 #include "cli/abort_signal.h"
 #include "cli/console_progress.h"
-#include "shell/ui_text.h"
 
 namespace kv::cli {
 
@@ -123,7 +124,7 @@ void CConsoleUser::ShowMessageBox(const std::string& text, TMessageIcon) { Error
 
 TQuestionAnswer CConsoleUser::AskNewerVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
     const std::string version = std::to_string(major) + "." + std::to_string(minor);
-    const std::string statement = FormatText(UiText(IDS_CLI_NEWER_QUESTION), {path, version, "5.3"});
+    const std::string statement = FormatText(UiText(IDS_CLI_NEWER_QUESTION), {path, version, kVersionShortText});
     if (settings_.Yes) return TQuestionAnswer::YesToAll;
     if (!settings_.Interactive) {
         Error(statement + " " + FormatUiText(IDS_CLI_SKIPPED, "--yes"));

@@ -1,8 +1,12 @@
 #include "cli/decrypt_run.h"
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
+#include "base/errors.h"
+#include "base/ui_text.h"
+#include "base/wipe_memory.h"
 #include "cli/code_page.h"
 #include "cli/console_user.h"
 #include "cli/dry_run_file_system.h"
@@ -13,9 +17,6 @@
 #include "platform/clock.h"
 #include "shell/command.h"
 #include "shell/desktop_shell.h"
-#include "shell/errors.h"
-#include "shell/item_list_text.h"
-#include "shell/ui_text.h"
 
 namespace kv::cli {
 
@@ -44,6 +45,80 @@ bool InstallKey(const CSecretText& typed, int codePage, CKey& key, CConsoleUser&
     return true;
 }
 
+// The passphrase comes before anything is touched: from the switch, a file
+// or (later, when the session asks) the terminal. Nothing when `run` got
+// the key or the session will ask; else the exit status of a usage error.
+std::optional<int> ObtainPassphrase(TCliOptions& options, bool interactive, TOptions& run, CConsoleUser& user) {
+    if (options.Mode == TMode::Info) return std::nullopt;
+    std::optional<CSecretText> typed;
+    if (options.SwitchPassphrase) {
+        typed.emplace(std::move(*options.SwitchPassphrase));
+        WipeString(*options.SwitchPassphrase);
+        options.SwitchPassphrase.reset();
+    } else if (options.PassphraseFile) {
+        typed = ReadPassphraseFile(*options.PassphraseFile);
+        if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_FILE, *options.PassphraseFile));
+    } else if (!interactive) {
+        return Usage(UiText(IDS_CLI_NO_PASSPHRASE));
+    }
+    if (typed && !InstallKey(*typed, options.CodePage, run.Key, user)) return kExitUsage;
+    return std::nullopt;
+}
+
+// The session's command: the paths as a list (whatever they look like, a
+// path is never read as an option) and the destination folder.
+TSessionCommand BuildCommand(const TCliOptions& options, CFileSystem& system, CFileSystem& files, CConsoleUser& user) {
+    for (const std::string& path : options.Paths)
+        if (!system.FileExists(path) && !system.FolderExists(path)) user.Error(FormatUiText(IDS_CLI_NOT_FOUND, path));
+    TCommand command(files, NoDesktopShell());
+    TCommandParams params;
+    params.Operation = kOperationDecrypt;
+    params.Items = options.Paths;
+    params.DestinationFolder = options.TargetFolder;
+    command.SetParams(params);
+    TSessionCommand sessionCommand = command.Session();
+    if (options.Keep || options.Mode == TMode::Test) sessionCommand.SourceDisposal = kSourceKeep;
+    return sessionCommand;
+}
+
+// --info: each container's header, no passphrase needed.
+int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user) {
+    session.EnumerateItems();
+    if (session.Files.Empty()) {
+        user.Error(UiText(IDS_CLI_NOTHING_FOUND));
+        return kExitNothingFound;
+    }
+    bool allValid = true;
+    for (std::size_t i = 0; i < session.Files.Count(); ++i)
+        allValid = PrintHeaderInfo(files, session.Files[i].Path) && allValid;
+    return allValid ? kExitAllDecrypted : kExitSomeFailed;
+}
+
+// The session's result (-1: nothing processed; else the number of files not
+// decrypted) as the exit status, with the closing lines.
+int ExitStatus(int result, std::uint64_t decrypted, const TCliOptions& options, bool nothingFound, CConsoleUser& user) {
+    user.ClearProgressLine();
+    if (!options.Quiet && decrypted > 0) {
+        const TextId line = options.Mode == TMode::Test ? IDS_CLI_VERIFIED_COUNT : IDS_DECRYPTED_COUNT;
+        std::printf("%s\n", FormatUiText(line, std::to_string(decrypted)).c_str());
+    }
+    if (result < 0) {
+        if (nothingFound && !user.Aborted()) {
+            user.Error(UiText(IDS_CLI_NOTHING_FOUND));
+            return kExitNothingFound;
+        }
+        if (user.SawObsoleteFile() && !user.Aborted()) return kExitSomeFailed;
+        // The rest is an abort: Ctrl-C, an Abort answer or no passphrase typed.
+        user.Error(UiText(IDS_CLI_ABORTED));
+        return kExitAborted;
+    }
+    if (result > 0) {
+        if (!options.Quiet) user.Error(FormatUiText(IDS_CLI_FAILED_COUNT, std::to_string(result)));
+        return kExitSomeFailed;
+    }
+    return kExitAllDecrypted;
+}
+
 }  // namespace
 
 int RunDecrypt(TCliOptions& options) {
@@ -59,45 +134,17 @@ int RunDecrypt(TCliOptions& options) {
     settings.OverwriteIsHarmless = options.Mode == TMode::Test;
     CConsoleUser user(settings);
 
-    // The passphrase comes before anything is touched.
     TOptions run;
     run.IncludeSubfolders = options.Recurse;
     run.ShowProgress = true;  // also non-interactive: the session's abort checks run with it
-    if (options.Mode != TMode::Info) {
-        std::optional<CSecretText> typed;
-        if (options.SwitchPassphrase) {
-            typed.emplace(std::move(*options.SwitchPassphrase));
-            WipeString(*options.SwitchPassphrase);
-            options.SwitchPassphrase.reset();
-        } else if (options.PassphraseFile) {
-            typed = ReadPassphraseFile(*options.PassphraseFile);
-            if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_FILE, *options.PassphraseFile));
-        } else if (!interactive) {
-            return Usage(UiText(IDS_CLI_NO_PASSPHRASE));
-        }
-        if (typed && !InstallKey(*typed, options.CodePage, run.Key, user)) return kExitUsage;
-    }
+    if (const std::optional<int> refused = ObtainPassphrase(options, interactive, run, user)) return *refused;
 
     CFileSystem& system = SystemFileSystem();
     CDryRunFileSystem dryRun(system);
     CFileSystem& files = options.Mode == TMode::Test ? static_cast<CFileSystem&>(dryRun) : system;
-
-    std::vector<std::string> arguments;
-    if (!options.TargetFolder.empty()) {
-        if (!system.FolderExists(options.TargetFolder)) return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
-        arguments = {"-t", options.TargetFolder};
-    }
-    for (const std::string& path : options.Paths) {
-        if (!system.FileExists(path) && !system.FolderExists(path)) user.Error(FormatUiText(IDS_CLI_NOT_FOUND, path));
-        arguments.push_back(path);
-    }
-    TCommand command(files, NoDesktopShell());
-    TCommandParams params;
-    params.Operation = kOperationDecrypt;
-    params.ItemsText = JoinItemList(arguments);
-    command.SetParams(params);
-    TSessionCommand sessionCommand = command.Session();
-    if (options.Keep || options.Mode == TMode::Test) sessionCommand.SourceDisposal = kSourceKeep;
+    if (!options.TargetFolder.empty() && !system.FolderExists(options.TargetFolder))
+        return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
+    const TSessionCommand sessionCommand = BuildCommand(options, system, files, user);
 
     TProcessCommand session(sessionCommand, run, TSessionServices{user, files, SystemClock()});
     user.WorkSource = [&session](std::uint64_t& done, std::uint64_t& total) {
@@ -106,18 +153,7 @@ int RunDecrypt(TCliOptions& options) {
     };
     const int codePage = options.CodePage;
     session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToUtf8(stored, codePage); };
-
-    if (options.Mode == TMode::Info) {
-        session.EnumerateItems();
-        if (session.Files.Empty()) {
-            user.Error(UiText(IDS_CLI_NOTHING_FOUND));
-            return kExitNothingFound;
-        }
-        bool allValid = true;
-        for (std::size_t i = 0; i < session.Files.Count(); ++i)
-            allValid = PrintHeaderInfo(files, session.Files[i].Path) && allValid;
-        return allValid ? kExitAllDecrypted : kExitSomeFailed;
-    }
+    if (options.Mode == TMode::Info) return ShowHeaders(session, files, user);
 
     session.OnRequestKey = [&user, codePage](CKey& key) {
         user.ClearProgressLine();
@@ -145,26 +181,7 @@ int RunDecrypt(TCliOptions& options) {
         user.Error(error.Message());
         return kExitSomeFailed;
     }
-    user.ClearProgressLine();
-    if (!options.Quiet && decrypted > 0) {
-        const TextId line = options.Mode == TMode::Test ? IDS_CLI_VERIFIED_COUNT : IDS_DECRYPTED_COUNT;
-        std::printf("%s\n", FormatUiText(line, std::to_string(decrypted)).c_str());
-    }
-    if (result < 0) {
-        if (session.Files.Empty() && !user.Aborted()) {
-            user.Error(UiText(IDS_CLI_NOTHING_FOUND));
-            return kExitNothingFound;
-        }
-        if (user.SawObsoleteFile() && !user.Aborted()) return kExitSomeFailed;
-        // The rest is an abort: Ctrl-C, an Abort answer or no passphrase typed.
-        user.Error(UiText(IDS_CLI_ABORTED));
-        return kExitAborted;
-    }
-    if (result > 0) {
-        if (!options.Quiet) user.Error(FormatUiText(IDS_CLI_FAILED_COUNT, std::to_string(result)));
-        return kExitSomeFailed;
-    }
-    return kExitAllDecrypted;
+    return ExitStatus(result, decrypted, options, session.Files.Empty(), user);
 }
 
 }  // namespace kv::cli

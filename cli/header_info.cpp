@@ -4,16 +4,14 @@
 #include <cstring>
 #include <memory>
 
+#include "base/ui_text.h"
 #include "crypto/use/algorithms.h"
 #include "engine/container_header.h"
 #include "platform/file_system.h"
-#include "shell/ui_text.h"
 
 namespace kv::cli {
 
 namespace {
-
-const char kMarker[] = "%Kestrelvane Encrypted File%";
 
 bool Refuse(const std::string& path, const std::string& why) {
     std::fprintf(stderr, "kvdecrypt: %s: %s\n", path.c_str(), why.c_str());
@@ -29,11 +27,9 @@ bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
     std::uint8_t scan[kHeaderScanSize] = {};
     std::uint32_t read = 0;
     if (const SystemCode code = file->Read(scan, kHeaderScanSize, read)) return Refuse(path, std::strerror(code));
-    const THeaderFields fields = ParseHeaderFields(scan, read, kMarker);
+    const THeaderFields fields = ParseHeaderFields(scan, read, kFileMarker);
     STRINGS names;
-    bool valid = fields.MarkerFound && read >= kMinHeaderRead && fields.SeparatorFound &&
-                 fields.Pipe >= static_cast<long>(kMinPipeOffset) && fields.Pipe <= static_cast<long>(kMaxPipeOffset) &&
-                 fields.HasContentLength && fields.HasIV;
+    bool valid = IsCompleteHeader(fields, read);
     if (valid) {
         try {
             SetAlgorithmsList(fields.Initials, names);

@@ -1,19 +1,22 @@
 // kvdecrypt: decrypts ".kve" containers from a terminal or a script.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "base/ui_text.h"
+#include "base/version.h"
+#include "base/wipe_memory.h"
 #include "cli/abort_signal.h"
 #include "cli/cli_options.h"
 #include "cli/decrypt_run.h"
 #include "cli/exit_status.h"
 #include "cli/secret_text.h"
 #include "cli/self_test.h"
-#include "shell/ui_text.h"
 
 namespace {
 
-const char kVersion[] = "kvdecrypt 5.3.0";
+const char kVersion[] = "kvdecrypt " KV_VERSION_TEXT;
 
 // --lang is applied before anything else is parsed, so that even a usage
 // error speaks the language asked for.
@@ -56,8 +59,17 @@ int Run(std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int status = Run(arguments);
+    int status = kv::cli::kExitSomeFailed;
+    // The one way out for a failure nothing else handled: its message, never
+    // an abort.
+    try {
+        status = Run(arguments);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kvdecrypt: %s\n", error.what());  // our exceptions' what() is their Message()
+    } catch (...) {
+        std::fprintf(stderr, "kvdecrypt: %s\n", kv::UiText(kv::IDS_CLI_UNEXPECTED_ERROR).c_str());
+    }
     // The switch's passphrase was a copy of the command line: wipe every copy.
-    for (std::string& argument : arguments) kv::cli::WipeString(argument);
+    for (std::string& argument : arguments) kv::WipeString(argument);
     return status;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// A passphrase copy that is wiped (shell/wipe_memory.h) when it is replaced
+// A passphrase copy that is wiped (WipeString) when it is replaced
 // or goes, so that no copy outlives its use.
 #include <string>
+
+#include "base/wipe_memory.h"
 
 namespace kv::cli {
 
@@ -23,8 +25,5 @@ public:
 private:
     std::string text_;
 };
-
-// Wipes the bytes of any string that held a secret, then empties it.
-void WipeString(std::string& text);
 
 }  // namespace kv::cli

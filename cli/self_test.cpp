@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/ui_text.h"
 #include "crypto/blowfish.h"
 #include "crypto/crc32.h"
 #include "crypto/des.h"
@@ -12,7 +13,6 @@
 #include "crypto/sha1.h"
 #include "crypto/square_hash.h"
 #include "crypto/tiger.h"
-#include "shell/ui_text.h"
 
 namespace kv::cli {
 

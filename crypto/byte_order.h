@@ -18,6 +18,7 @@ inline void StoreLE32(std::uint8_t* p, std::uint32_t v) {
 inline void StoreBE32(std::uint8_t* p, std::uint32_t v) {
     p[3] = std::uint8_t(v); p[2] = std::uint8_t(v >> 8); p[1] = std::uint8_t(v >> 16); p[0] = std::uint8_t(v >> 24);
 }
+inline std::uint64_t LoadBE64(const std::uint8_t* p) { return std::uint64_t(LoadBE32(p)) << 32 | LoadBE32(p + 4); }
 inline std::uint64_t LoadLE64(const std::uint8_t* p) {
     return std::uint64_t(LoadLE32(p)) | std::uint64_t(LoadLE32(p + 4)) << 32;
 }

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "base/wipe_memory.h"
 #include "crypto/hash.h"
 #include "crypto/library_utils.h"
 #include "crypto/random.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 // Errors of the cipher library, with their fixed message texts.
 #include <string>
 
-#include "shell/exception.h"
+#include "base/exception.h"
 
 namespace kv {
 

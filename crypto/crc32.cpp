@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "base/wipe_memory.h"
 #include "crypto/byte_order.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 

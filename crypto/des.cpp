@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/wipe_memory.h"
 #include "crypto/byte_order.h"
 #include "crypto/des_tables.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 
@@ -22,7 +22,6 @@ const std::uint8_t kTestVector3DES[32] = {
     0x2F, 0x2D, 0x3B, 0xDB, 0x17, 0xDB, 0x25, 0xB6, 0xB5, 0x1E, 0xFA, 0x71, 0x37, 0x2F, 0xD1, 0x72,
 };
 
-inline std::uint64_t LoadBE64(const std::uint8_t* p) { return std::uint64_t(LoadBE32(p)) << 32 | LoadBE32(p + 4); }
 
 inline std::uint64_t Permute(const std::uint64_t (&table)[8][256], std::uint64_t x) {
     std::uint64_t out = 0;

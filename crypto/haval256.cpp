@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/wipe_memory.h"
 #include "crypto/block_buffering.h"
 #include "crypto/byte_order.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 

@@ -12,9 +12,6 @@ void XORBuffers(const void* a, const void* b, int size, void* dest);
 // 0 when the two blocks are equal, non-zero otherwise.
 int MemCompare(const void* a, const void* b, int size);
 
-inline std::uint32_t ROL(std::uint32_t value, unsigned shift) { shift &= 31; return shift ? (value << shift) | (value >> (32 - shift)) : value; }
-inline std::uint32_t ROR(std::uint32_t value, unsigned shift) { shift &= 31; return shift ? (value >> shift) | (value << (32 - shift)) : value; }
-
 // Reverses the byte order of one 32-bit word, or of count words (source and
 // dest may be the same).
 std::uint32_t SwapInteger(std::uint32_t value);

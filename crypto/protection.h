@@ -10,7 +10,7 @@
 // which then destroys itself, and so on down the chain.
 #include <cstdint>
 
-#include "shell/exception.h"
+#include "base/exception.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "crypto/secure_memory.h"
+#include "base/wipe_memory.h"
 
 namespace kv {
 

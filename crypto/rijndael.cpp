@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/wipe_memory.h"
 #include "crypto/byte_order.h"
 #include "crypto/rijndael_aesni.h"
 #include "crypto/rijndael_tables.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/wipe_memory.h"
 #include "crypto/block_buffering.h"
 #include "crypto/byte_order.h"
-#include "crypto/secure_memory.h"
 
 namespace kv {
 

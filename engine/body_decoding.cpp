@@ -1,10 +1,10 @@
 // The session's side of decoding a body: its file calls, work accounting and
 // progress feed the payload decoder, and the decoder's outcome becomes the
 // KeyFailed flag or an "Invalid file" message.
+#include "base/errors.h"
+#include "engine/process_command.h"
 #include "payload/body_channel.h"
 #include "payload/body_decoder.h"
-#include "engine/process_command.h"
-#include "shell/errors.h"
 
 namespace kv {
 

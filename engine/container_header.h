@@ -20,6 +20,7 @@
 
 namespace kv {
 
+constexpr const char* kFileMarker = "%Kestrelvane Encrypted File%";
 constexpr std::size_t kHeaderScanSize = 100;
 constexpr std::size_t kMinHeaderRead = 33;
 constexpr std::size_t kMinPipeOffset = 34;
@@ -44,5 +45,21 @@ struct THeaderFields {
 // came from the file. Offsets count from the start of the file, wherever the
 // marker was found among the bytes read.
 THeaderFields ParseHeaderFields(const std::uint8_t (&scan)[kHeaderScanSize], std::size_t read, const std::string& marker);
+
+// The validity rules, one by one (the header reader shows a message for
+// each) and as a whole (for a listing of headers):
+// the version's place is there: enough bytes read and the '.' after the major digit;
+inline bool HasVersionField(const THeaderFields& fields, std::size_t read) {
+    return read >= kMinHeaderRead && fields.SeparatorFound;
+}
+// the '|' that ends the algorithm initials lies in its range;
+inline bool PipeInRange(const THeaderFields& fields) {
+    return fields.Pipe >= static_cast<long>(kMinPipeOffset) && fields.Pipe <= static_cast<long>(kMaxPipeOffset);
+}
+// and everything up to the IV is there (the initials are checked by the algorithm table).
+inline bool IsCompleteHeader(const THeaderFields& fields, std::size_t read) {
+    return fields.MarkerFound && HasVersionField(fields, read) && PipeInRange(fields) && fields.HasContentLength &&
+           fields.HasIV;
+}
 
 }  // namespace kv

@@ -10,13 +10,13 @@
 //     name, so it cannot place the output outside its folder.
 #include <cctype>
 
+#include "base/errors.h"
+#include "base/ui_text.h"
 #include "crypto/random.h"
 #include "engine/output_names.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
-#include "shell/errors.h"
-#include "shell/path_strings.h"
-#include "shell/ui_text.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 
@@ -43,21 +43,18 @@ bool TProcessCommand::ProcessItem(const CFileItem& item) {
     const std::uint64_t workBefore = WorkLeft;
     do {
         if (DecryptHelper.KeyFailed) {
-            const int answer = AskWrongKey(CurrentPath);
-            if (answer == 1) break;
-            if (answer == 0) RequestKey();
-            if (answer == 2) DecryptHelper.RepairMode = true;
+            const TWrongKeyAnswer answer = AskWrongKey(CurrentPath);
+            if (answer == TWrongKeyAnswer::Skip) break;
+            if (answer == TWrongKeyAnswer::ReenterKey) RequestKey();
+            if (answer == TWrongKeyAnswer::Repair) DecryptHelper.RepairMode = true;
             WorkLeft = workBefore;
             UpdateProgress();
         }
         DecryptHelper.KeyFailed = false;
         std::unique_ptr<CFile> source;
         const TShareMode share = Command->SourceDisposal == kSourceKeep ? TShareMode::ShareRead : TShareMode::Exclusive;
-        for (;;) {
-            const SystemCode code = services_.Files.OpenForReading(CurrentPath, share, source);
-            if (code == 0) break;
-            if (AskOsError(CurrentPath, code)) return false;
-        }
+        if (!Retrying(CurrentPath, [&] { return services_.Files.OpenForReading(CurrentPath, share, source); }))
+            return false;
         result = DecryptFile(*source, item);
     } while (DecryptHelper.KeyFailed);
 
@@ -66,16 +63,20 @@ bool TProcessCommand::ProcessItem(const CFileItem& item) {
         UpdateProgress();
         return false;
     }
-    if (Command->SourceDisposal == kSourceDelete) {
-        try {
-            result = ClearReadOnly(CurrentAttributes, CurrentPath) && DeleteRetry(CurrentPath);
-        } catch (...) {
-            ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
-            throw;
-        }
-        if (!result) ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
+    return DisposeOfSource();
+}
+
+bool TProcessCommand::DisposeOfSource() {
+    if (Command->SourceDisposal != kSourceDelete) return true;
+    bool deleted = false;
+    try {
+        deleted = ClearReadOnly(CurrentAttributes, CurrentPath) && DeleteRetry(CurrentPath);
+    } catch (...) {
+        ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
+        throw;
     }
-    return result;
+    if (!deleted) ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
+    return deleted;
 }
 
 std::string TProcessCommand::FindTemporaryName(const std::string& folder) {
@@ -112,9 +113,23 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
     if (!ReadHeader(source, compressed, contentLength)) return false;
     if (Progress) Progress->ShowAlgorithms(DecryptHelper.Algorithms);
 
+    TOutputNames names;
+    if (!ChooseOutput(item, names)) return false;
+    std::string storedName;
+    if (!DecodeInto(source, names.Output, compressed, contentLength, storedName)) return false;
+    if (!GiveFinalName(names, storedName)) return false;
+    RestoreAttributes(CurrentAttributes, names.Output);
+    services_.User.NotifyShell(TShellChange::FileCreated, names.Output, std::string());
+    LastOutputPath = names.Output;
+    return true;
+}
+
+// The output's name: the encrypted file's name without its extension, beside
+// it or in the item's destination folder. When that name is free the output
+// is written under it directly; otherwise (or when the container stores the
+// original name) it is written under a temporary name first.
+bool TProcessCommand::ChooseOutput(const CFileItem& item, TOutputNames& names) {
     const bool toDestination = !Command->DestinationFolder.empty();
-    std::string outputName;
-    std::string targetName;
     if (!DecryptHelper.NameStored) {
         std::string name = CurrentPath;
         if (toDestination) {
@@ -124,42 +139,46 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
         }
         name = OutputNameFromEncrypted(name);
         if (services_.Files.FileExists(name)) {
-            if (!OverwriteAll) {
-                switch (AskOverwrite(name)) {
-                    case TQuestionAnswer::Yes: break;
-                    case TQuestionAnswer::YesToAll: OverwriteAll = true; break;
-                    case TQuestionAnswer::No: return false;
-                    default: throw EUserAbort();
-                }
-            }
-            targetName = name;
+            if (!ConfirmOverwrite(name)) return false;
+            names.Target = name;
         } else {
-            outputName = name;
+            names.Output = name;
         }
     }
-    if (outputName.empty()) {
-        std::string folder;
-        if (toDestination) {
-            folder = IncludeTrailingSeparator(item.DestFolder);
-            if (!EnsureFolder(folder)) return false;
-        } else {
-            folder = ExtractDirectoryPart(CurrentPath);
-        }
-        outputName = FindTemporaryName(folder);
-        if (outputName.empty()) {
-            ShowMessageBox(FormatUiText(IDS_NO_TEMPORARY_NAME, CurrentPath), TMessageIcon::Error);
-            return false;
-        }
+    if (!names.Output.empty()) return true;
+    std::string folder;
+    if (toDestination) {
+        folder = IncludeTrailingSeparator(item.DestFolder);
+        if (!EnsureFolder(folder)) return false;
+    } else {
+        folder = ExtractDirectoryPart(CurrentPath);
     }
+    names.Output = FindTemporaryName(folder);
+    if (names.Output.empty()) {
+        ShowMessageBox(FormatUiText(IDS_NO_TEMPORARY_NAME, CurrentPath), TMessageIcon::Error);
+        return false;
+    }
+    return true;
+}
 
-    std::unique_ptr<CFile> output;
-    for (;;) {
-        const SystemCode code = services_.Files.CreateNew(outputName, output);
-        if (code == 0) break;
-        if (AskOsError(outputName, code)) return false;
+// Yes or Yes to All (remembered for the session) go on; No skips; Abort ends the run.
+bool TProcessCommand::ConfirmOverwrite(const std::string& path) {
+    if (OverwriteAll) return true;
+    switch (AskOverwrite(path)) {
+        case TQuestionAnswer::Yes: return true;
+        case TQuestionAnswer::YesToAll: OverwriteAll = true; return true;
+        case TQuestionAnswer::No: return false;
+        default: throw EUserAbort();
     }
+}
+
+// Creates the output and decodes the body into it. A failed decode removes
+// the output, or in repair mode keeps what decoded as a "Repair_" file.
+bool TProcessCommand::DecodeInto(CFile& source, const std::string& outputName, bool compressed,
+                                 std::uint64_t contentLength, std::string& storedName) {
+    std::unique_ptr<CFile> output;
+    if (!Retrying(outputName, [&] { return services_.Files.CreateNew(outputName, output); })) return false;
     // From here on the output exists and must end under its final name or be removed.
-    std::string storedName;
     bool ok = false;
     try {
         CreateChain(DecryptHelper.Algorithms);
@@ -173,65 +192,57 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
     }
     output.reset();
     ReleaseChain();
-
-    if (!ok) {
-        if (DecryptHelper.RepairMode) {
-            DecryptHelper.KeyFailed = false;
-            DecryptHelper.RepairMode = false;
-            if (!MoveRetry(outputName, RepairName(outputName))) DiscardOutput(outputName);
-            return false;
-        }
-        DiscardOutput(outputName);
+    if (ok) return true;
+    if (DecryptHelper.RepairMode) {
+        DecryptHelper.KeyFailed = false;
+        DecryptHelper.RepairMode = false;
+        if (!MoveRetry(outputName, RepairName(outputName))) DiscardOutput(outputName);
         return false;
     }
+    DiscardOutput(outputName);
+    return false;
+}
 
+// Moves a verified output from its temporary name to its final one: the
+// stored original name (when it is a plain file name that is not the
+// encrypted file itself) or the name chosen before decoding. Any failure
+// removes the output.
+bool TProcessCommand::GiveFinalName(TOutputNames& names, const std::string& storedName) {
     try {
         if (DecryptHelper.NameStored) {
             const std::string localName = StoredNameToPath ? StoredNameToPath(storedName) : storedName;
             if (!IsPlainStoredName(localName)) {
                 ShowMessageBox(FormatUiText(IDS_UNSAFE_STORED_NAME, CurrentPath), TMessageIcon::Error);
-                DiscardOutput(outputName);
+                DiscardOutput(names.Output);
                 return false;
             }
-            targetName = ExtractDirectoryPart(outputName) + localName;
-            if (SamePath(targetName, CurrentPath)) {
+            names.Target = ExtractDirectoryPart(names.Output) + localName;
+            if (SamePath(names.Target, CurrentPath)) {
                 ShowMessageBox(FormatUiText(IDS_OUTPUT_IS_SOURCE, CurrentPath), TMessageIcon::Error);
-                DiscardOutput(outputName);
+                DiscardOutput(names.Output);
                 return false;
             }
-            if (services_.Files.FileExists(targetName)) {
-                if (!OverwriteAll) {
-                    switch (AskOverwrite(targetName)) {
-                        case TQuestionAnswer::Yes: break;
-                        case TQuestionAnswer::YesToAll: OverwriteAll = true; break;
-                        case TQuestionAnswer::No: DiscardOutput(outputName); return false;
-                        default: throw EUserAbort();
-                    }
-                }
-                if (!ReplaceExisting(targetName)) {
-                    DiscardOutput(outputName);
+            if (services_.Files.FileExists(names.Target)) {
+                if (!ConfirmOverwrite(names.Target) || !ReplaceExisting(names.Target)) {
+                    DiscardOutput(names.Output);
                     return false;
                 }
             }
         }
-        if (!targetName.empty()) {
-            if (!DecryptHelper.NameStored && services_.Files.FileExists(targetName) && !ReplaceExisting(targetName)) {
-                DiscardOutput(outputName);
-                return false;
-            }
-            if (!MoveRetry(outputName, targetName)) {
-                DiscardOutput(outputName);
-                return false;
-            }
-            outputName = targetName;
+        if (names.Target.empty()) return true;
+        if (!DecryptHelper.NameStored && services_.Files.FileExists(names.Target) && !ReplaceExisting(names.Target)) {
+            DiscardOutput(names.Output);
+            return false;
         }
+        if (!MoveRetry(names.Output, names.Target)) {
+            DiscardOutput(names.Output);
+            return false;
+        }
+        names.Output = names.Target;
     } catch (...) {
-        DiscardOutputQuietly(outputName);
+        DiscardOutputQuietly(names.Output);
         throw;
     }
-    RestoreAttributes(CurrentAttributes, outputName);
-    services_.User.NotifyShell(TShellChange::FileCreated, outputName, std::string());
-    LastOutputPath = outputName;
     return true;
 }
 

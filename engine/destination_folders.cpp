@@ -1,9 +1,9 @@
 #include "engine/destination_folders.h"
 
+#include "base/ui_text.h"
 #include "platform/file_system.h"
-#include "shell/path_service.h"
-#include "shell/path_strings.h"
-#include "shell/ui_text.h"
+#include "platform/path_service.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 

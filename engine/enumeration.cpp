@@ -7,8 +7,8 @@
 #include "engine/destination_folders.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
-#include "shell/path_service.h"
-#include "shell/path_strings.h"
+#include "platform/path_service.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 
@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kFilesPerAbortCheck = 11;
 constexpr int kEntriesPerAbortCheck = 21;
-// "No more files" and "file not found" (Windows numbering): an empty folder.
-constexpr SystemCode kNoMoreFiles = 18;
-constexpr SystemCode kFileNotFound = 2;
 const char kEncryptedExtension[] = ".kve";
 
 }  // namespace
@@ -92,21 +89,25 @@ void TProcessCommand::WalkFolder(const std::string& root) {
 bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::string>& queue, const std::string& root,
                                  const std::string& copyName) {
     std::unique_ptr<CFolderListing> listing;
-    for (;;) {
+    bool empty = false;
+    const bool opened = Retrying(folder, [&] {
         const SystemCode code = services_.Files.OpenListing(folder, listing);
-        if (code == 0) break;
-        if (code == kNoMoreFiles || code == kFileNotFound) return true;
-        if (AskOsError(folder, code)) return false;
-    }
+        empty = IsNoMoreEntries(code) || IsNotFound(code);
+        return empty ? 0 : code;
+    });
+    if (empty) return true;
+    if (!opened) return false;
     int entries = 0;
     for (;;) {
         TFolderEntry entry;
-        SystemCode error = 0;
-        if (!listing->Next(entry, error)) {
-            if (error == 0 || error == kNoMoreFiles) break;
-            if (AskOsError(folder, error)) break;
-            continue;
-        }
+        bool listed = false;
+        const bool read = Retrying(folder, [&] {
+            SystemCode error = 0;
+            entry = TFolderEntry();
+            listed = listing->Next(entry, error);
+            return listed || IsNoMoreEntries(error) ? 0 : error;
+        });
+        if (!read || !listed) break;
         const std::string full = folder + entry.Name;
         if (entry.IsLinkedFolder) continue;
         if (!entry.IsFolder) {

@@ -1,6 +1,6 @@
 #include "engine/file_item.h"
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace kv {
 

@@ -7,47 +7,28 @@
 namespace kv {
 
 bool TProcessCommand::DeleteRetry(const std::string& path) {
-    for (;;) {
-        const SystemCode code = services_.Files.Delete(path);
-        if (code == 0) {
-            services_.User.NotifyShell(TShellChange::FileDeleted, path, std::string());
-            return true;
-        }
-        if (AskOsError(path, code)) return false;
-    }
+    if (!Retrying(path, [&] { return services_.Files.Delete(path); })) return false;
+    services_.User.NotifyShell(TShellChange::FileDeleted, path, std::string());
+    return true;
 }
 
 bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
-    for (;;) {
-        const SystemCode code = services_.Files.Move(from, to);
-        if (code == 0) {
-            services_.User.NotifyShell(TShellChange::Renamed, from, to);
-            return true;
-        }
-        if (AskOsError(from, code)) return false;
-    }
+    if (!Retrying(from, [&] { return services_.Files.Move(from, to); })) return false;
+    services_.User.NotifyShell(TShellChange::Renamed, from, to);
+    return true;
 }
 
 bool TProcessCommand::ClearReadOnly(std::uint32_t attributes, const std::string& path) {
     if (attributes == kAttributesUnknown || path.empty()) return false;
     if ((attributes & kAttributeReadOnly) == 0) return true;
-    for (;;) {
-        const SystemCode code = services_.Files.SetAttributes(path, attributes & ~kAttributeReadOnly);
-        if (code == 0) return true;
-        if (AskOsError(path, code)) return false;
-    }
+    return Retrying(path, [&] { return services_.Files.SetAttributes(path, attributes & ~kAttributeReadOnly); });
 }
 
 bool TProcessCommand::EnsureFolder(const std::string& path) {
     if (path.empty() || services_.Files.FolderExists(path)) return true;
-    for (;;) {
-        const SystemCode code = services_.Files.CreateFolders(path);
-        if (code == 0) {
-            services_.User.NotifyShell(TShellChange::FolderCreated, path, std::string());
-            return true;
-        }
-        if (AskOsError(path, code)) return false;
-    }
+    if (!Retrying(path, [&] { return services_.Files.CreateFolders(path); })) return false;
+    services_.User.NotifyShell(TShellChange::FolderCreated, path, std::string());
+    return true;
 }
 
 // The read-only and hidden bits follow the encrypted file; nothing else

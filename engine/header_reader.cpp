@@ -1,7 +1,8 @@
 // Reading and checking a container header (layout in container_header.h).
+#include "base/errors.h"
+#include "base/version.h"
 #include "engine/container_header.h"
 #include "engine/process_command.h"
-#include "shell/errors.h"
 
 namespace kv {
 
@@ -25,7 +26,7 @@ bool TProcessCommand::ReadHeader(CFile& source, bool& compressed, std::uint64_t&
 
     if (!fields.MarkerFound)
         return RejectHeader("[E:16668] Error in file \"" + CurrentPath + "\".\r\nFile header not found.");
-    if (read < kMinHeaderRead || !fields.SeparatorFound) return RejectHeader(invalidFile);
+    if (!HasVersionField(fields, read)) return RejectHeader(invalidFile);
 
     const bool newer = fields.Major > kVersionMajor || (fields.Major == kVersionMajor && fields.Minor > kVersionMinor);
     if (newer && !NewerAll) {
@@ -43,8 +44,7 @@ bool TProcessCommand::ReadHeader(CFile& source, bool& compressed, std::uint64_t&
 
     compressed = fields.Compressed;
     DecryptHelper.NameStored = fields.NameStored;
-    if (fields.Pipe < static_cast<long>(kMinPipeOffset) || fields.Pipe > static_cast<long>(kMaxPipeOffset))
-        return RejectHeader(invalidFile);
+    if (!PipeInRange(fields)) return RejectHeader(invalidFile);
     try {
         LoadAlgorithms(fields.Initials, DecryptHelper.Algorithms);
     } catch (const Exception&) {

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "crypto/random.h"
-#include "shell/path_strings.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 

@@ -1,10 +1,10 @@
 #include "engine/process_command.h"
 
+#include "base/errors.h"
 #include "crypto/cipher.h"
 #include "crypto/random.h"
 #include "engine/scoped_progress_state.h"
 #include "platform/clock.h"
-#include "shell/errors.h"
 
 namespace kv {
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "crypto/use/algorithms.h"
+#include "engine/container_header.h"
 #include "engine/file_item.h"
 #include "engine/options.h"
 #include "engine/progress_tracking.h"
@@ -48,9 +49,6 @@ struct TSessionServices {
 
 class TProcessCommand {
 public:
-    static constexpr int kVersionMajor = 5;
-    static constexpr int kVersionMinor = 3;
-
     TProcessCommand(const TSessionCommand& command, TOptions& options, const TSessionServices& services);
     ~TProcessCommand();
     TProcessCommand(const TProcessCommand&) = delete;
@@ -75,14 +73,25 @@ public:
     void AddWork(std::uint64_t size) { WorkLeft += size; }
 
     // --- the user's answers --------------------------------------------------
-    // false = Retry, true = Skip; EUserAbort on Abort.
-    bool AskOsError(const std::string& path, int code);
-    // 0 = Reenter Key, 1 = Skip, 2 = Repair; EUserAbort on Abort.
-    int AskWrongKey(const std::string& path);
+    // Retry or Skip; EUserAbort on Abort.
+    TOsErrorAnswer AskOsError(const std::string& path, int code);
+    // ReenterKey, Skip or Repair; EUserAbort on Abort.
+    TWrongKeyAnswer AskWrongKey(const std::string& path);
     TQuestionAnswer AskOverwrite(const std::string& path);
     void ShowMessageBox(const std::string& text, TMessageIcon icon);
 
     // --- file calls with the Retry/Skip/Abort loop (false = Skip) -------------
+    // Runs `operation` (a call returning a SystemCode) until it succeeds
+    // (true), asking Retry/Skip/Abort about `path` after each failure: Skip
+    // gives false, Abort raises EUserAbort.
+    template <class TOperation>
+    bool Retrying(const std::string& path, TOperation&& operation) {
+        for (;;) {
+            const SystemCode code = operation();
+            if (code == 0) return true;
+            if (AskOsError(path, code) == TOsErrorAnswer::Skip) return false;
+        }
+    }
     // The path shown is CurrentPath for reads and writes, the queried path otherwise.
     bool ReadBlock(CFile& file, void* buffer, std::uint32_t& done, std::uint32_t count);
     bool WriteBlock(CFile& file, const void* buffer, std::uint32_t count);
@@ -109,7 +118,7 @@ public:
     // The target keeps the CONTENT written so far; the source is only read.
     bool DecodeBody(CFile& source, CFile& target, bool compressed, std::uint64_t contentLength, std::string& storedName);
 
-    // --- the run, enumeration and the per-item flow (issue 4) -----------------
+    // --- the run, enumeration and the per-item flow ---------------------------
     // Runs the session: -1 when nothing was processed (no encrypted file, or
     // the user aborted), else the number of encrypted files not decrypted.
     int Execute();
@@ -159,7 +168,7 @@ public:
     CFileItemList Folders;
     CFileItemList Files;
     TProgressTracking ProgressTracking;
-    std::string FileMarker = "%Kestrelvane Encrypted File%";
+    std::string FileMarker = kFileMarker;
     std::array<std::uint8_t, 16> HeaderIV{};
 
     std::function<void(CKey&)> OnRequestKey;
@@ -169,7 +178,21 @@ private:
     // The header is wrong: an error message box, and the file is skipped.
     bool RejectHeader(const std::string& message);
 
-    // Helpers of the per-item flow (issue 4).
+    // The phases of DecryptFile. Output is the name written to (final or
+    // temporary); Target, when set, the final name it moves to.
+    struct TOutputNames {
+        std::string Output;
+        std::string Target;
+    };
+    bool ChooseOutput(const CFileItem& item, TOutputNames& names);
+    bool ConfirmOverwrite(const std::string& path);
+    bool DecodeInto(CFile& source, const std::string& outputName, bool compressed, std::uint64_t contentLength,
+                    std::string& storedName);
+    bool GiveFinalName(TOutputNames& names, const std::string& storedName);
+    // Deletes the encrypted file when the command says so (after its output is in place).
+    bool DisposeOfSource();
+
+    // Helpers of the per-item flow.
     std::string WalkDestination(const std::string& root, const std::string& path, bool isFolder,
                                 const std::string& copyName);
     std::string FindTemporaryName(const std::string& folder);

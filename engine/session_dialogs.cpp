@@ -1,27 +1,26 @@
 // The session's questions and messages: each one goes through the user seam
 // with the progress window's taskbar showing error (errors) or paused
 // (questions) meanwhile; an Abort answer becomes EUserAbort.
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "engine/scoped_progress_state.h"
-#include "shell/errors.h"
 
 namespace kv {
 
-bool TProcessCommand::AskOsError(const std::string& path, int code) {
+TOsErrorAnswer TProcessCommand::AskOsError(const std::string& path, int code) {
     TScopedProgressState error(Progress.get(), kTaskbarError);
-    switch (services_.User.AskOsError(DialogOwner(), path, code)) {
-        case TOsErrorAnswer::Retry: return false;
-        case TOsErrorAnswer::Skip: return true;
-        default: throw EUserAbort();
-    }
+    const TOsErrorAnswer answer = services_.User.AskOsError(DialogOwner(), path, code);
+    if (answer != TOsErrorAnswer::Retry && answer != TOsErrorAnswer::Skip) throw EUserAbort();
+    return answer;
 }
 
-int TProcessCommand::AskWrongKey(const std::string& path) {
+TWrongKeyAnswer TProcessCommand::AskWrongKey(const std::string& path) {
     TScopedProgressState error(Progress.get(), kTaskbarError);
-    switch (services_.User.AskWrongKey(DialogOwner(), path)) {
-        case TWrongKeyAnswer::ReenterKey: return 0;
-        case TWrongKeyAnswer::Skip: return 1;
-        case TWrongKeyAnswer::Repair: return 2;
+    const TWrongKeyAnswer answer = services_.User.AskWrongKey(DialogOwner(), path);
+    switch (answer) {
+        case TWrongKeyAnswer::ReenterKey:
+        case TWrongKeyAnswer::Skip:
+        case TWrongKeyAnswer::Repair: return answer;
         default: throw EUserAbort();
     }
 }

@@ -1,7 +1,7 @@
 // The run of a session: enumeration, the key check, then every file.
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "platform/clock.h"
-#include "shell/errors.h"
 
 namespace kv {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/wipe_memory.h"
 #include "payload/body_channel.h"
 #include "payload/cipher_feed.h"
 #include "payload/compression_error.h"
 #include "payload/content_splitter.h"
 #include "payload/my_zlib.h"
-#include "shell/wipe_memory.h"
 
 namespace kv {
 

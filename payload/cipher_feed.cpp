@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/exception.h"
+#include "base/wipe_memory.h"
 #include "crypto/cipher.h"
-#include "crypto/secure_memory.h"
-#include "shell/exception.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 // did not end.
 #include <string>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace kv {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/wipe_memory.h"
 #include "payload/body_channel.h"
-#include "shell/wipe_memory.h"
 
 namespace kv {
 

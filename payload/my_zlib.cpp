@@ -2,12 +2,13 @@
 
 #include <zlib.h>
 
+#include "base/version.h"
 #include "payload/compression_error.h"
 
 namespace kv {
 
 namespace {
-constexpr const char* kVersionText = "5.3.0.0";
+
 constexpr int kInitLine = 67;
 constexpr int kInflateLine = 146;
 constexpr int kStatusLine = 235;
@@ -18,7 +19,7 @@ bool IsInflateError(int result) {
 
 [[noreturn]] void ThrowStatusError() {
     throw CLogicError(std::string("Incorrect compression engine status. (CCE)\r\nLine:") + std::to_string(kStatusLine) +
-                      " Version:" + kVersionText);
+                      " Version:" + kVersionFullText);
 }
 }  // namespace
 
@@ -98,7 +99,7 @@ int TMyZlib::compress_done() {
 }
 
 void TMyZlib::throw_compression_error(const std::string& text, int line, int code) {
-    std::string message = text + " (CCE)\r\nLine:" + std::to_string(line) + " Version:" + kVersionText +
+    std::string message = text + " (CCE)\r\nLine:" + std::to_string(line) + " Version:" + kVersionFullText +
                           " ErrorCode:" + std::to_string(code) + "\r\n";
     if (stream_->msg != nullptr) message += stream_->msg;
     throw CCompressionError(message, code);

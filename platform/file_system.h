@@ -119,4 +119,10 @@ public:
 // The running system's file system.
 CFileSystem& SystemFileSystem();
 
+// What a listing's failure code says, in the running system's numbering:
+// the folder has no (more) entries, or the folder is not there. The engine
+// treats both as an empty folder.
+bool IsNoMoreEntries(SystemCode code);
+bool IsNotFound(SystemCode code);
+
 }  // namespace kv

@@ -10,30 +10,25 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tour="${KV_WINDOW_TOUR:-$root/build/win64/tests/win32/window_tour.exe}"
 shots="$(dirname "$(dirname "$(dirname "$tour")")")/screenshots"
-export WINEPREFIX="${KV_WINE_ROOT:-$HOME/.cache/kvdecrypt/wine}/wineprefix64-shots"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/scripts/wine-env.sh"
 wine=/usr/lib/wine/wine64
 [ -x "$tour" ] || { echo "build the 64-bit Windows configuration first (./test or ninja -C build/win64)" >&2; exit 1; }
 mkdir -p "$shots"
-display=""
+# Its own prefix (the tour changes the DPI) and its own display.
+kv_prefix_make 64-shots || exit 1
+export WINEPREFIX="$(kv_prefix 64-shots)"
 cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [ -n "$display" ] && kill "$display" 2>/dev/null
+  kv_prefix_stop "$WINEPREFIX"
+  [ -n "$kv_xvfb_pid" ] && kill "$kv_xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
-for n in $(seq 140 180); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  display=$!; export DISPLAY=":$n"; break
-done
-sleep 1
+kv_start_display 140 180 1024x768x24 || exit 1
 dpi_key='HKCU\Control Panel\Desktop'
 set_dpi() {  # the prefix reads it when its server starts
   if [ "$1" = 96 ]; then "$wine" reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1 || true
   else "$wine" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; fi
   /usr/lib/wine/wineserver -k 2>/dev/null || true
 }
-"$wine" wineboot --init >/dev/null 2>&1 || true
 set_dpi 96
 
 status=0

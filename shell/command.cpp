@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/errors.h"
 #include "platform/file_system.h"
+#include "platform/path_service.h"
+#include "platform/path_strings.h"
+#include "platform/system_error.h"
 #include "shell/desktop_shell.h"
-#include "shell/errors.h"
 #include "shell/item_list_text.h"
-#include "shell/path_service.h"
-#include "shell/path_strings.h"
 
 namespace kv {
 
@@ -55,24 +56,32 @@ bool TCustomCommand::SetParams(const TCommandParams& params) {
     if (params.Operation != kOperationDecrypt) return false;
     session_.Operation = kOperationDecrypt;
     session_.SourceDisposal = kSourceDelete;
-    if (params.ItemsText.empty()) return false;
-    if (!ParseItemList(SplitItemList(params.ItemsText))) return false;
+    if (!params.ItemsText.empty()) {
+        if (!ParseItemList(SplitItemList(params.ItemsText))) return false;
+    } else {
+        if (params.Items.empty()) return false;
+        const std::string* destination = params.DestinationFolder.empty() ? nullptr : &params.DestinationFolder;
+        if (!SetItems(destination, params.Items)) return false;
+    }
     SetParentWindow(params.ParentWindow);
     return !session_.Items.empty();
 }
 
 bool TCustomCommand::ParseItemList(const std::vector<std::string>& list) {
     if (list.empty()) return false;
-    std::size_t first = 0;
-    if (list[0] == kTargetMarker) {
-        if (list.size() < 3) return false;
-        SetDestinationFolder(list[1]);
+    if (list[0] != kTargetMarker) return SetItems(nullptr, list);
+    if (list.size() < 3) return false;
+    return SetItems(&list[1], std::vector<std::string>(list.begin() + 2, list.end()));
+}
+
+bool TCustomCommand::SetItems(const std::string* destination, const std::vector<std::string>& items) {
+    if (destination != nullptr) {
+        SetDestinationFolder(*destination);
         if (!files_.FolderExists(session_.DestinationFolder)) return false;
         session_.SourceDisposal = kSourceKeep;
-        first = 2;
     }
-    session_.Items.reserve(session_.Items.size() + list.size() - first);
-    for (std::size_t i = first; i < list.size(); ++i) AddItem(list[i]);
+    session_.Items.reserve(session_.Items.size() + items.size());
+    for (const std::string& item : items) AddItem(item);
     return true;
 }
 

@@ -23,6 +23,10 @@ struct TCommandParams {
     int Operation = 0;             // 1 = decrypt, the only value accepted
     std::string ItemsText;         // the arguments as one item-list text
     std::uintptr_t ParentWindow = 0;  // the window that starts the run, 0 for none
+    // Used when ItemsText is empty: the items as a list, each one a path
+    // whatever it looks like, and the destination folder ("" for none).
+    std::vector<std::string> Items;
+    std::string DestinationFolder;
 };
 
 class TCustomCommand {
@@ -44,6 +48,9 @@ public:
     // "-t" with fewer than two entries after it or a "-t" folder that does
     // not exist; true otherwise, also when every item was dropped.
     bool ParseItemList(const std::vector<std::string>& list);
+    // Stores the destination folder when there is one (it must exist; the
+    // encrypted files are then kept) and appends the items.
+    bool SetItems(const std::string* destination, const std::vector<std::string>& items);
     // Normalises and stores the destination folder (with a trailing separator); "" changes nothing.
     void SetDestinationFolder(const std::string& text);
     // Normalises one path and appends it; false when it is empty or does not exist.

@@ -1,6 +1,6 @@
 #include "shell/desktop_shell.h"
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace kv {
 

@@ -3,20 +3,19 @@
 #include <cstring>
 #include <memory>
 
+#include "base/exception.h"
+#include "base/wipe_memory.h"
 #include "crypto/blowfish.h"
 #include "crypto/des.h"
 #include "crypto/gost.h"
 #include "crypto/haval256.h"
 #include "crypto/library_utils.h"
-#include "crypto/ripemd320.h"
 #include "crypto/rijndael.h"
-#include "crypto/secure_memory.h"
+#include "crypto/ripemd320.h"
 #include "crypto/sha1.h"
 #include "crypto/square_hash.h"
 #include "crypto/tiger.h"
 #include "crypto/use/key.h"
-#include "shell/exception.h"
-#include "shell/wipe_memory.h"
 
 namespace kv {
 

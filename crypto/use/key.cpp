@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "crypto/secure_memory.h"
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "base/wipe_memory.h"
 
 namespace kv {
 

@@ -143,6 +143,10 @@ public:
 
 }  // namespace
 
+// readdir has no "no more entries" error: its end is not a failure.
+bool IsNoMoreEntries(SystemCode) { return false; }
+bool IsNotFound(SystemCode code) { return code == ENOENT; }
+
 CFileSystem& SystemFileSystem() {
     static CPosixFileSystem instance;
     return instance;

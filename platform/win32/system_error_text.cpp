@@ -1,4 +1,4 @@
-#include "shell/system_error_text.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 

@@ -149,6 +149,9 @@ public:
 
 }  // namespace
 
+bool IsNoMoreEntries(SystemCode code) { return code == ERROR_NO_MORE_FILES; }
+bool IsNotFound(SystemCode code) { return code == ERROR_FILE_NOT_FOUND; }
+
 CFileSystem& SystemFileSystem() {
     static CWin32FileSystem instance;
     return instance;

@@ -1,6 +1,6 @@
 #include "shell/win32/com_library.h"
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace kv::win {
 

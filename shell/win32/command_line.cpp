@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "shell/wipe_memory.h"
+#include "base/wipe_memory.h"
 
 namespace kv::win {
 
@@ -59,11 +59,6 @@ std::vector<std::string> CommandLineParameters() {
     std::vector<std::string> parameters = SplitParameters(line);
     WipeString(line);
     return parameters;
-}
-
-void WipeString(std::string& text) {
-    if (text.capacity() > 0) WipeMemory(text.data(), text.capacity(), 3);
-    text.clear();
 }
 
 void WipeSwitchInProcessCommandLine() {

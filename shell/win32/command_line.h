@@ -10,8 +10,6 @@ namespace kv::win {
 std::vector<std::string> SplitParameters(const std::string& commandLine);
 // The parameters of this process (GetCommandLineA).
 std::vector<std::string> CommandLineParameters();
-// Overwrites the whole buffer of `text` with fill patterns, then empties it.
-void WipeString(std::string& text);
 // Overwrites the passphrase after "/QORTAXLUPN:" in the process's own copies
 // of its command line, so that nothing reading them later finds it.
 void WipeSwitchInProcessCommandLine();

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/errors.h"
-#include "shell/ui_text.h"
+#include "base/errors.h"
+#include "base/ui_text.h"
+#include "base/wipe_memory.h"
+#include "resources/win32/resource_ids.h"
 #include "shell/win32/com_library.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/global.h"
@@ -28,7 +30,7 @@ void FixAppWindowStyle(HWND window) {
 bool HasParameters() {
     std::vector<std::string> parameters = kv::win::CommandLineParameters();
     const bool any = !parameters.empty();
-    for (std::string& parameter : parameters) kv::win::WipeString(parameter);
+    for (std::string& parameter : parameters) kv::WipeString(parameter);
     return any;
 }
 
@@ -39,7 +41,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TApplication& application = TApplication::Get();
     std::unique_ptr<TGlobal> global;
     try {
-        application.Initialize(instance);
+        application.SetMessageText(MessageToWide);
+        application.Initialize(instance, IDI_APPLICATION_ICON);
         TTaskbarButton::WindowMessageCreated();
         FixAppWindowStyle(application.Handle());
         CCOMLibrary com;

@@ -1,8 +1,8 @@
 #include "shell/win32/execute_command.h"
 
+#include "base/errors.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "shell/errors.h"
 #include "shell/win32/forms/passphrase_form.h"
 
 namespace kv::win {

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "shell/errors.h"
-#include "shell/win32/platform_info.h"
+#include "base/errors.h"
+#include "base/version.h"
+#include "shell/win32/ui/platform_info.h"
 
 namespace kv::win {
 
@@ -51,7 +52,7 @@ void TCustomGlobal::Build() {
     ProductFamily = "Kestrelvane";
     ProductName = GetProductName();
     LegalNotice = "Copyright (C) 2004-2024 Tolvern Technologies. All rights reserved.";
-    FSetVersionProperties(5, 3, 0);
+    FSetVersionProperties(kVersionMajor, kVersionMinor, kVersionRelease);
     FamilyKey = "SOFTWARE\\" + CompanyName + "\\" + ProductFamily;
     Title = ProductName.empty() ? ProductFamily : ProductFamily + " " + ProductName;
     switch (ReadRegistryLanguage()) {
@@ -96,7 +97,7 @@ void TCustomGlobal::DoLanguageChange(int language) {
 TGlobal::TGlobal() {
     global = this;
     Build();
-    FSetVersionProperties(5, 3, 0);
+    FSetVersionProperties(kVersionMajor, kVersionMinor, kVersionRelease);
     OnLanguageChange = [](TCustomGlobal&) {};
     OnLanguageChange(*this);
 }

@@ -2,7 +2,8 @@
 
 #include <ole2.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "platform/system_error.h"
 #include "shell/win32/com_library.h"
 
 namespace kv::win {

@@ -2,7 +2,8 @@
 
 #include <shellapi.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "platform/system_error.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
 

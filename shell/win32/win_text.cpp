@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "platform/system_error.h"
 
 namespace kv::win {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "shell/ui_text.h"
+#include "base/ui_text.h"
 
 namespace kv::win {
 

@@ -1,6 +1,6 @@
 #include "shell/win32/window_placement.h"
 
-#include "shell/exception.h"
+#include "base/exception.h"
 
 namespace kv::win {
 

@@ -4,7 +4,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "platform/system_error.h"
 #include "shell/win32/com_library.h"
 #include "shell/win32/win_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "shell/system_error_text.h"
+#include "platform/system_error.h"
 #include "shell/win32/forms/error_form.h"
 #include "shell/win32/forms/newer_version_form.h"
 #include "shell/win32/forms/obsolete_form.h"

@@ -131,6 +131,39 @@ TEST_F(Kvdecrypt, ExitStatusesOfFailuresAndEmptyRuns) {
     EXPECT_NE(run.Err.find("not found: " + (temp / "nothing-here")), std::string::npos);
 }
 
+// Paths after "--" are paths, even one that reads like the destination
+// option; run from the folder that holds them.
+TEST_F(Kvdecrypt, PathNamedLikeAnOptionAfterDoubleDashIsAPath) {
+    Put("-t/inside.txt.kve", "inside");
+    Put("x.txt.kve", "x");
+    fs::create_directories(temp / "work/out");
+    const fs::path before = fs::current_path();
+    fs::current_path(temp / "work");
+    const TCliResult run = RunCli({"-k", "--passphrase-file", passFile, "--", "-t", "out", "x.txt.kve"});
+    fs::current_path(before);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"-t/inside.txt", "-t/inside.txt.kve", "x.txt", "x.txt.kve"}));
+}
+
+// A path too long for the system ends in a message and an exit status,
+// never in an abort.
+TEST_F(Kvdecrypt, OverlongPathsEndInAMessage) {
+    struct TCase {
+        std::string path;
+        int status;
+        std::string message;
+    };
+    const TCase cases[] = {
+        {std::string(10000, 'a'), 3, "kvdecrypt: not found: aaa"},
+        {"/" + std::string(10300, 'a'), 1, "kvdecrypt: Buffer too small: ExpandPath\n"},
+    };
+    for (const TCase& c : cases) {
+        const TCliResult run = RunCli({"--passphrase-file", passFile, c.path});
+        EXPECT_EQ(run.Status, c.status) << run.Err.substr(0, 200);
+        EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err.substr(0, 200);
+    }
+}
+
 TEST_F(Kvdecrypt, RefusedStoredNameIsReportedAndNothingIsWritten) {
     Put("evil.kve", "payload", "../escaped.txt");
     const TCliResult run = RunCli({"--passphrase-file", passFile, temp / "work"});

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/exception.h"
 #include "crypto/cipher.h"
 #include "crypto/haval256.h"
 #include "crypto/ripemd320.h"
@@ -13,7 +14,6 @@
 #include "crypto/tiger.h"
 #include "crypto/use/algorithms.h"
 #include "crypto/use/key.h"
-#include "shell/exception.h"
 #include "tests/support/chain_encoder.h"
 
 namespace kv {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "base/errors.h"
 #include "crypto/use/key.h"
-#include "shell/errors.h"
 
 namespace kv {
 namespace {

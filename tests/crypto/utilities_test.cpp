@@ -4,9 +4,10 @@
 #include <set>
 #include <vector>
 
+#include "base/wipe_memory.h"
+#include "crypto/byte_order.h"
 #include "crypto/library_utils.h"
 #include "crypto/random.h"
-#include "shell/wipe_memory.h"
 
 namespace kv {
 namespace {
@@ -28,8 +29,8 @@ TEST(LibraryUtils, ShortClassNameAndSwaps) {
     SwapIntegerBuffer(words, words, 2);
     const std::uint8_t swapped[8] = {4, 3, 2, 1, 8, 7, 6, 5};
     EXPECT_EQ(0, std::memcmp(words, swapped, 8));
-    EXPECT_EQ(ROL(0x80000001u, 1), 0x00000003u);
-    EXPECT_EQ(ROR(0x80000001u, 1), 0xC0000000u);
+    EXPECT_EQ(Rotl32(0x80000001u, 1), 0x00000003u);
+    EXPECT_EQ(Rotr32(0x80000001u, 1), 0xC0000000u);
     EXPECT_NE(MemCompare("abc", "abd", 3), 0);
     EXPECT_EQ(MemCompare("abc", "abd", 2), 0);
 }

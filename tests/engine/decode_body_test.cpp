@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/decode_harness.h"
 

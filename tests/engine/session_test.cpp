@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "engine/progress_tracking.h"
-#include "shell/errors.h"
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/scripted_user.h"
@@ -138,8 +138,8 @@ TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirTaskbarState) {
     session.EnsureProgress();
     user.Log.clear();
     user.OsErrorAnswers = {TOsErrorAnswer::Retry, TOsErrorAnswer::Skip, TOsErrorAnswer::Abort};
-    EXPECT_FALSE(session.AskOsError("p", 5));
-    EXPECT_TRUE(session.AskOsError("p", 5));
+    EXPECT_EQ(session.AskOsError("p", 5), TOsErrorAnswer::Retry);
+    EXPECT_EQ(session.AskOsError("p", 5), TOsErrorAnswer::Skip);
     EXPECT_THROW(session.AskOsError("p", 5), EUserAbort);
     EXPECT_EQ(user.Log[0], "taskbar 2");
     EXPECT_EQ(user.Log[1], "os-error p 5");
@@ -148,9 +148,9 @@ TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirTaskbarState) {
 
     user.WrongKeyAnswers = {TWrongKeyAnswer::ReenterKey, TWrongKeyAnswer::Skip, TWrongKeyAnswer::Repair,
                             TWrongKeyAnswer::Abort};
-    EXPECT_EQ(session.AskWrongKey("p"), 0);
-    EXPECT_EQ(session.AskWrongKey("p"), 1);
-    EXPECT_EQ(session.AskWrongKey("p"), 2);
+    EXPECT_EQ(session.AskWrongKey("p"), TWrongKeyAnswer::ReenterKey);
+    EXPECT_EQ(session.AskWrongKey("p"), TWrongKeyAnswer::Skip);
+    EXPECT_EQ(session.AskWrongKey("p"), TWrongKeyAnswer::Repair);
     EXPECT_THROW(session.AskWrongKey("p"), EUserAbort);
 
     user.Log.clear();

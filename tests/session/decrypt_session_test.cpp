@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
+#include "platform/path_strings.h"
 #include "shell/command.h"
 #include "shell/desktop_shell.h"
-#include "shell/errors.h"
 #include "shell/item_list_text.h"
-#include "shell/path_strings.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"
@@ -58,7 +58,7 @@ struct DecryptSession : testing::Test {
     // Runs a session over `arguments` (an item list, "-t" first for a destination).
     int Run(const std::vector<std::string>& arguments) {
         TCommand command(files, NoDesktopShell());
-        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0});
+        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
         TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
         session.OnFileDecrypted = [this](const CFileItem&) { ++decrypted; };
         session.OnRequestKey = [this](CKey& key) {
@@ -227,7 +227,7 @@ TEST_F(DecryptSession, CancelDuringTheBodyRemovesThePartialOutputAndKeepsFinishe
     Put("a.kve", Plan("small", "small.txt"));
     std::vector<std::string> arguments{temp / "a.kve", temp / "big.kve"};
     TCommand command(files, NoDesktopShell());
-    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0});
+    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
     options.Key.Wipe(1);
     TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
     session.OnRequestKey = [](CKey& key) { key.SetKey(test::kTestPassphrase); };
@@ -251,7 +251,7 @@ TEST_F(DecryptSession, TheTemporaryNameSearchIsBounded) {
     Put("t.kve", Plan("content", "t.txt"));
     CAllNamesTaken taken(SystemFileSystem());
     TCommand command(taken, NoDesktopShell());
-    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList({temp.Path()}), 0});
+    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList({temp.Path()}), 0, {}, ""});
     TProcessCommand session(command.Session(), options, TSessionServices{user, taken, clock});
     EXPECT_EQ(session.Execute(), 1);
     ASSERT_EQ(user.Lines("message error").size(), 1u);

@@ -1,11 +1,11 @@
 // Pure string rules: item-list text, path strings, output names, copy folders.
 #include <gtest/gtest.h>
 
+#include "base/ui_text.h"
 #include "engine/destination_folders.h"
 #include "engine/output_names.h"
+#include "platform/path_strings.h"
 #include "shell/item_list_text.h"
-#include "shell/path_strings.h"
-#include "shell/ui_text.h"
 
 namespace kv {
 namespace {

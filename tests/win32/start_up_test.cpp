@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/wipe_memory.h"
+#include "shell/passphrase_switch.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/global.h"
 #include "shell/win32/forms/main_form.h"
@@ -60,7 +62,7 @@ TEST(CommandLine, PassphraseSwitchRule) {
         {"/QORTAXLUPN:abc:de", true},        // later colons belong to the passphrase
         {"-t", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(AcceptsPassphraseSwitch(c.Parameter), c.Accepted) << c.Parameter;
+    for (const auto& c : cases) EXPECT_EQ(IsPassphraseSwitch(c.Parameter), c.Accepted) << c.Parameter;
 }
 
 // The test program is started with "/QORTAXLUPN:start-up-test-secret" among

@@ -2,10 +2,12 @@
 
 #include <shellapi.h>
 
+#include "base/wipe_memory.h"
 #include "engine/options.h"
 #include "platform/file_system.h"
 #include "shell/command.h"
 #include "shell/item_list_text.h"
+#include "shell/passphrase_switch.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/execute_command.h"
 #include "shell/win32/forms/about_form.h"
@@ -30,7 +32,6 @@ enum : int { kPanelDrop = 101, kLabel1, kLabel2, kSelectFiles, kHelpLink, kHelpI
 constexpr UINT_PTR kTimerHideResultPanel = 1;
 constexpr UINT kResultVisibleMs = 8500;
 constexpr DWORD kSlideMs = 200;
-constexpr std::size_t kMinimumPassphrase = 6;
 
 // The layout in 96-DPI pixels: the drop area, then the rows below it.
 constexpr int kPadding = 8;
@@ -44,7 +45,7 @@ constexpr int kButtonWidth = 75, kButtonHeight = 25;
 constexpr COLORREF kDarkBlue = 10040064;
 constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
 
-// The Part's fill patterns, then the wipe of the whole buffer.
+// Fill patterns over the text, then the wipe of the whole buffer.
 void OverwriteSecret(std::string& text) {
     WipeString(text);
     text.assign(256, '\x55');
@@ -59,12 +60,6 @@ HBITMAP LoadPicture(const wchar_t* name) {
 int Width(const RECT& bounds) { return bounds.right - bounds.left; }
 
 }  // namespace
-
-bool AcceptsPassphraseSwitch(const std::string& parameter) {
-    if (parameter.compare(0, std::string(kPassphraseSwitch).size(), kPassphraseSwitch) != 0) return false;
-    const std::size_t colon = parameter.find(':');
-    return colon != std::string::npos && parameter.size() - colon - 1 >= kMinimumPassphrase;
-}
 
 TMainForm::TMainForm(bool parameters) : TTBForm(nullptr) {
     TApplication& application = TApplication::Get();
@@ -371,8 +366,8 @@ int TMainForm::RunItems(const std::string& itemsText, HWND parent, const std::st
 
 void TMainForm::RunCommandLine() {
     std::vector<std::string> parameters = CommandLineParameters();
-    if (!parameters.empty() && AcceptsPassphraseSwitch(parameters[0])) {
-        std::string passphrase = parameters[0].substr(parameters[0].find(':') + 1);
+    if (!parameters.empty() && IsPassphraseSwitch(parameters[0])) {
+        std::string passphrase = SwitchPassphrase(parameters[0]);
         OverwriteSecret(parameters[0]);
         parameters.erase(parameters.begin());
         WipeSwitchInProcessCommandLine();

@@ -72,11 +72,4 @@ private:
     bool painted_ = false;
 };
 
-// The switch that carries the passphrase, and the rule that accepts it: the
-// first parameter starts with it (case-sensitive), has a colon, and at least
-// 6 characters follow the first colon. The passphrase is everything after
-// that colon (colons included).
-constexpr const char* kPassphraseSwitch = "/QORTAXLUPN";
-bool AcceptsPassphraseSwitch(const std::string& parameter);
-
 }  // namespace kv::win

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/version.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/controls.h"
@@ -65,7 +66,7 @@ TFormEncryptedNewerVersion::TFormEncryptedNewerVersion(HWND owner) : TTBForm(own
 void TFormEncryptedNewerVersion::SetItem(const std::wstring& path, int major, int minor) {
     SetPathLabel(*this, item_, path);
     SetControlText(itemVersion_, std::to_wstring(major) + L"." + std::to_wstring(minor));
-    SetControlText(installedVersion_, AnsiToWide(Global() ? Global()->VersionShort : std::string("5.3")));
+    SetControlText(installedVersion_, AnsiToWide(Global() ? Global()->VersionShort : std::string(kVersionShortText)));
 }
 
 bool TFormEncryptedNewerVersion::OnClick(int id) {

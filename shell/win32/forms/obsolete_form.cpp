@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/version.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/controls.h"
@@ -21,7 +22,7 @@ TFormItemObsolete::TFormItemObsolete(HWND owner, const std::wstring& path, int m
     const TCustomGlobal* settings = CustomGlobal();
     const std::wstring family = AnsiToWide(settings ? settings->ProductFamily : std::string("Kestrelvane"));
     const std::wstring product = AnsiToWide(settings ? settings->ProductName : std::string("Decrypter"));
-    const std::wstring running = AnsiToWide(settings ? settings->VersionShort : std::string("5.3"));
+    const std::wstring running = AnsiToWide(settings ? settings->VersionShort : std::string(kVersionShortText));
     SetCaption(TApplication::Get().Title());
     AddIcon(*this, 10, 10, 32, 32, LoadIconW(nullptr, MAKEINTRESOURCEW(32515)));
     // The message takes the lines it needs (79 pixels at least); what is

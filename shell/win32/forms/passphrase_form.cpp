@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/wipe_memory.h"
 #include "crypto/use/key.h"
-#include "shell/wipe_memory.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/controls.h"

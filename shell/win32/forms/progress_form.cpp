@@ -2,11 +2,11 @@
 
 #include <commctrl.h>
 
+#include "base/errors.h"
 #include "engine/scoped_progress_state.h"
-#include "shell/errors.h"
-#include "shell/win32/platform_info.h"
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/controls.h"
+#include "shell/win32/ui/platform_info.h"
 #include "shell/win32/win_text.h"
 
 namespace kv::win {

@@ -1,6 +1,6 @@
 #include "shell/win32/forms/question_form.h"
 
-#include "shell/exception.h"
+#include "base/exception.h"
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/controls.h"
 #include "shell/win32/win_text.h"

@@ -3,11 +3,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <stdexcept>
 
-#include "resources/win32/resource_ids.h"
-#include "shell/exception.h"
 #include "shell/win32/ui/form.h"
-#include "shell/win32/win_text.h"
 
 namespace kv::win {
 
@@ -16,15 +14,15 @@ TApplication& TApplication::Get() {
     return application;
 }
 
-void TApplication::Initialize(HINSTANCE instance) {
+void TApplication::Initialize(HINSTANCE instance, int iconId) {
     instance_ = instance;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
                                                         ICC_ANIMATE_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterWindowClass(instance);
-    icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON), IMAGE_ICON,
+    icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON), IMAGE_ICON,
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     // A tool window never shows a taskbar button of its own; it owns the forms.
     handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, WindowClassName(), title_.c_str(), WS_POPUP | WS_SYSMENU, 0, 0, 0,
@@ -124,8 +122,16 @@ int TApplication::MessageBox(const std::wstring& text, UINT flags) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    const auto* ours = dynamic_cast<const Exception*>(&error);
-    const std::wstring text = ours ? MessageToWide(ours->Message()) : MessageToWide(error.what());
+    // Our exceptions' what() is their Message().
+    const std::string message = error.what();
+    std::wstring text;
+    if (messageText_) {
+        text = messageText_(message);
+    } else {
+        const int length = MultiByteToWideChar(CP_ACP, 0, message.data(), static_cast<int>(message.size()), nullptr, 0);
+        text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+        if (length > 0) MultiByteToWideChar(CP_ACP, 0, message.data(), static_cast<int>(message.size()), text.data(), length);
+    }
     MessageBox(text, MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
@@ -135,7 +141,7 @@ void TApplication::HandleException() noexcept {
     } catch (const std::exception& error) {
         ShowException(error);
     } catch (...) {
-        ShowException(Exception(std::string()));
+        ShowException(std::runtime_error(std::string()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ class TApplication {
 public:
     static TApplication& Get();
 
-    // Common controls, the window class and the hidden application window.
-    void Initialize(HINSTANCE instance);
+    // Common controls, the window class and the hidden application window
+    // with the program's icon (resource `iconId`).
+    void Initialize(HINSTANCE instance, int iconId);
     HINSTANCE Instance() const { return instance_; }
     HWND Handle() const { return handle_; }
 
@@ -54,6 +56,8 @@ public:
     // no std::exception shows an empty message). Event handlers end here, so
     // a failing click or drop leaves the program running.
     void HandleException() noexcept;
+    // How ShowException turns a message into window text; unset: as ANSI.
+    void SetMessageText(std::function<std::wstring(const std::string&)> convert) { messageText_ = std::move(convert); }
 
     // Forms announce themselves while they live.
     void AddForm(TTBForm* form);
@@ -73,6 +77,7 @@ private:
     bool terminated_ = false;
     std::vector<TTBForm*> forms_;
     std::vector<TTBForm*> modal_;
+    std::function<std::wstring(const std::string&)> messageText_;
 };
 
 }  // namespace kv::win

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "shell/win32/platform_info.h"
 #include "shell/win32/ui/application.h"
+#include "shell/win32/ui/platform_info.h"
 #include "shell/win32/ui/text_fit.h"
 
 namespace kv::win {

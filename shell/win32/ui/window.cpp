@@ -1,6 +1,7 @@
 #include "shell/win32/ui/window.h"
 
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "platform/system_error.h"
 #include "shell/win32/ui/application.h"
 
 namespace kv::win {

@@ -1,7 +1,8 @@
-#include "shell/path_service.h"
+#include "platform/path_service.h"
 
+#include "base/errors.h"
 #include "platform/file_system.h"
-#include "shell/errors.h"
+#include "platform/system_error.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "shell/win32/platform_info.h"
+#include "shell/win32/ui/platform_info.h"
 
 #include <windows.h>
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "base/errors.h"
 #include "payload/compression_error.h"
-#include "shell/errors.h"
-#include "shell/system_error_text.h"
+#include "platform/system_error.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/path_strings.h"
+#include "platform/path_strings.h"
 
 #include <cctype>
 

@@ -7,10 +7,10 @@
 //   EUserAbort    "Aborted"                          (the user cancelled)
 // CWin32Error and CCOMError are CRuntimeErrors, so a handler for
 // CRuntimeError receives them too; a handler for CLogicError does not.
-#include <cstdint>
+// CWin32Error needs the system's text and lives in platform/system_error.h.
 #include <string>
 
-#include "shell/exception.h"
+#include "base/exception.h"
 
 namespace kv {
 
@@ -24,13 +24,6 @@ public:
     explicit CRuntimeError(const std::string& text) : Exception(text) {}
 };
 
-class CWin32Error : public CRuntimeError {
-public:
-    // `code` is a system error number (GetLastError on Windows, errno elsewhere).
-    explicit CWin32Error(int code);
-    int Win32Code;
-};
-
 class CCOMError : public CRuntimeError {
 public:
     explicit CCOMError(const std::string& text) : CRuntimeError(text + " (COM)") {}
@@ -40,9 +33,5 @@ class EUserAbort : public Exception {
 public:
     EUserAbort() : Exception("Aborted") {}
 };
-
-// Raises CCOMError with SystemErrorText(hr) as its text; `hr` is an HRESULT,
-// printed as a signed 32-bit number.
-[[noreturn]] void ThrowCOMError(std::int32_t hr);
 
 }  // namespace kv

@@ -8,10 +8,25 @@
 // Windows: FormatMessageA from the system's message table, default language.
 // Elsewhere: the C library's text for the errno value followed by "\r\n",
 // so that messages keep the same shape on every platform.
+#include <cstdint>
 #include <string>
+
+#include "base/errors.h"
 
 namespace kv {
 
 std::string SystemErrorText(int code);
+
+// A failed system call: SystemErrorText(code) + " (Win32)".
+class CWin32Error : public CRuntimeError {
+public:
+    // `code` is a system error number (GetLastError on Windows, errno elsewhere).
+    explicit CWin32Error(int code);
+    int Win32Code;
+};
+
+// Raises CCOMError with SystemErrorText(hr) as its text; `hr` is an HRESULT,
+// printed as a signed 32-bit number.
+[[noreturn]] void ThrowCOMError(std::int32_t hr);
 
 }  // namespace kv

@@ -1,6 +1,4 @@
-#include "shell/errors.h"
-
-#include "shell/system_error_text.h"
+#include "platform/system_error.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
-#include "shell/ui_text.h"
+#include "base/ui_text.h"
 
 #include <cctype>
 #include <iterator>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace kv {
 
