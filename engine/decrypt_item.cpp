@@ -129,6 +129,7 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
     TFileIdentity written;
     if (services_.Files.GetIdentity(names.Target, written) == 0) writtenIdentities_.push_back(written);
     RestoreAttributes(CurrentAttributes, names.Target);
+    services_.User.NotifyShell(TShellChange::FileCreated, names.Target, std::string());
     LastOutputPath = names.Target;
     return true;
 }

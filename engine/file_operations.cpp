@@ -1,16 +1,21 @@
 // File operations of the per-item flow. Those with a Retry/Skip/Abort loop
 // return false when the user chose Skip; an Abort raises EUserAbort.
 #include "engine/process_command.h"
+#include "engine/user_interaction.h"
 #include "platform/file_system.h"
 
 namespace kv {
 
 bool TProcessCommand::DeleteRetry(const std::string& path) {
-    return Retrying(path, [&] { return services_.Files.Delete(path); });
+    if (!Retrying(path, [&] { return services_.Files.Delete(path); })) return false;
+    services_.User.NotifyShell(TShellChange::FileDeleted, path, std::string());
+    return true;
 }
 
 bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
-    return Retrying(from, [&] { return services_.Files.Move(from, to); });
+    if (!Retrying(from, [&] { return services_.Files.Move(from, to); })) return false;
+    services_.User.NotifyShell(TShellChange::Renamed, from, to);
+    return true;
 }
 
 bool TProcessCommand::ClearReadOnly(std::uint32_t attributes, const std::string& path) {
@@ -21,7 +26,10 @@ bool TProcessCommand::ClearReadOnly(std::uint32_t attributes, const std::string&
 
 bool TProcessCommand::EnsureFolder(const std::string& base, const std::string& path) {
     if (path.empty()) return true;
-    return Retrying(path, [&] { return services_.Files.CreateFoldersBelow(base, path); });
+    const bool existed = services_.Files.FolderExists(path);
+    if (!Retrying(path, [&] { return services_.Files.CreateFoldersBelow(base, path); })) return false;
+    if (!existed) services_.User.NotifyShell(TShellChange::FolderCreated, path, std::string());
+    return true;
 }
 
 // The read-only and hidden bits follow the encrypted file; nothing else

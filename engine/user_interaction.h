@@ -21,6 +21,8 @@ enum class TWrongKeyAnswer { ReenterKey, Skip, Repair, Abort };
 // Overwrite and newer-version questions; closing the window counts as Abort.
 enum class TQuestionAnswer { Yes, No, YesToAll, Abort };
 enum class TMessageIcon { Error, Warning };
+// Changes in the file system that the desktop's views should learn of.
+enum class TShellChange { FileCreated, FileDeleted, Renamed, FolderCreated };
 
 // Taskbar states of the progress window.
 enum : int { kTaskbarIndeterminate = 0, kTaskbarNormal = 1, kTaskbarError = 2, kTaskbarPaused = 3 };
@@ -74,6 +76,10 @@ public:
                                             int minor) = 0;
     // A file of an obsolete format version; the session ends after it.
     virtual void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) = 0;
+    // The session created, deleted or renamed a file (`newPath`: the new
+    // name of a rename, else empty) or created a folder. Front ends without
+    // a desktop to refresh ignore it.
+    virtual void NotifyShell(TShellChange /*change*/, const std::string& /*path*/, const std::string& /*newPath*/) {}
 };
 
 }  // namespace kv

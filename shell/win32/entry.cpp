@@ -14,7 +14,7 @@
 #include "shell/win32/com_library.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/global.h"
-#include "shell/win32/main_form.h"
+#include "shell/win32/forms/main_form.h"
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/taskbar_button.h"
 #include "shell/win32/win_text.h"
@@ -54,8 +54,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         TMainForm mainForm(parameters);
         if (!parameters) mainForm.Show();
         application.Run();
-    } catch (const std::exception& error) {
-        application.ShowException(error);
+    } catch (...) {
+        // Any exception object: one that is no std::exception shows an empty message.
+        application.HandleException();
     }
     return global && global->PassphraseFromCommandLine ? global->ExitCode : 0;
 }

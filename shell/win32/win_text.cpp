@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/errors.h"
+#include "platform/system_error.h"
 
 namespace kv::win {
 
@@ -36,7 +37,17 @@ bool FindTableText(TextId id, WORD language, std::wstring& text) {
 
 }  // namespace
 
-std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_ACP, 0, text); }
+std::wstring AnsiToWide(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    // The length with the terminator first, then the text into a zeroed buffer.
+    const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (size <= 0) throw CWin32Error(static_cast<int>(GetLastError()));
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result.data(), size) <= 0)
+        throw CWin32Error(static_cast<int>(GetLastError()));
+    result.resize(result.find(L'\0'));
+    return result;
+}
 
 std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, 0, text); }
 

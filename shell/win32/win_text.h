@@ -9,6 +9,8 @@
 
 namespace kv::win {
 
+// ANSI (system code page) to UTF-16, up to the first NUL; a failed
+// conversion raises CWin32Error with the system's error.
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);

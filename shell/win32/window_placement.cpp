@@ -1,5 +1,7 @@
 #include "shell/win32/window_placement.h"
 
+#include "base/exception.h"
+
 namespace kv::win {
 
 namespace {
@@ -30,8 +32,9 @@ void HTCenterWindow(HWND window, const RECT& area) {
 
 void HTCenterForm(HWND window, HWND over) {
     RECT area;
-    if (over && IsWindow(over) && GetWindowRect(over, &area)) HTCenterWindow(window, area);
-    else CenterOnScreen(window, nullptr);
+    if (!window || !IsWindow(window) || !over || !IsWindow(over) || !GetWindowRect(over, &area))
+        throw Exception("[E:66301] Internal error.");
+    HTCenterWindow(window, area);
 }
 
 void CenterOnScreen(HWND window, HWND reference) {

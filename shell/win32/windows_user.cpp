@@ -1,5 +1,7 @@
 #include "shell/win32/windows_user.h"
 
+#include <shlobj.h>
+
 #include "platform/system_error.h"
 #include "shell/win32/forms/error_form.h"
 #include "shell/win32/forms/newer_version_form.h"
@@ -104,6 +106,17 @@ void CWindowsUser::ShowObsoleteVersion(const TDialogPlacement& placement, const 
     PositionDialog(form.Handle(), placement);
     TApplication::Get().BringToFront();
     form.ShowModal();
+}
+
+void CWindowsUser::NotifyShell(TShellChange change, const std::string& path, const std::string& newPath) {
+    switch (change) {
+        case TShellChange::FileCreated: SHChangeNotify(SHCNE_CREATE, SHCNF_PATHA, path.c_str(), nullptr); break;
+        case TShellChange::FileDeleted: SHChangeNotify(SHCNE_DELETE, SHCNF_PATHA, path.c_str(), nullptr); break;
+        case TShellChange::Renamed:
+            SHChangeNotify(SHCNE_RENAMEITEM, SHCNF_PATHA, path.c_str(), newPath.c_str());
+            break;
+        case TShellChange::FolderCreated: SHChangeNotify(SHCNE_MKDIR, SHCNF_PATHA, path.c_str(), nullptr); break;
+    }
 }
 
 }  // namespace kv::win

@@ -19,6 +19,8 @@ public:
     TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
                                     int minor) override;
     void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) override;
+    // Explorer windows showing the folder update at once.
+    void NotifyShell(TShellChange change, const std::string& path, const std::string& newPath) override;
 };
 
 // The progress window's handle, or null.

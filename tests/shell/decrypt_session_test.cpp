@@ -109,6 +109,29 @@ TEST_F(DecryptSession, DestinationRecreatesTheTreeBesideAnExistingFolderAndSkips
     EXPECT_EQ(Tree(), expected);
 }
 
+TEST_F(DecryptSession, TheShellLearnsOfEveryFileAndFolderTheRunMakesOrRemoves) {
+    const std::string source = Put("A" + S + "x.txt.kve", Plan("x"));
+    Put("A" + S + "sub" + S + "y.txt.kve", Plan("y", "y.txt"));
+    fs::create_directories(temp / "out");
+    EXPECT_EQ(Run({"-t", temp / "out", temp / "A"}), 0);
+    EXPECT_EQ(user.Lines("shell folder"),
+              (std::vector<std::string>{"shell folder " + (temp / ("out" + S + "A" + S)),
+                                        "shell folder " + (temp / ("out" + S + "A" + S + "sub" + S))}));
+    EXPECT_EQ(user.Lines("shell created"),
+              (std::vector<std::string>{"shell created " + (temp / ("out" + S + "A" + S + "x.txt")),
+                                        "shell created " + (temp / ("out" + S + "A" + S + "sub" + S + "y.txt"))}));
+    EXPECT_TRUE(user.Lines("shell deleted").empty());  // a destination keeps the encrypted files
+    // Each rename gives a temporary output its final name.
+    for (const std::string& line : user.Lines("shell renamed"))
+        EXPECT_TRUE(line.find(" -> " + (temp / ("out" + S + "A"))) != std::string::npos) << line;
+
+    user.Log.clear();
+    EXPECT_EQ(Run({source}), 0);
+    EXPECT_EQ(user.Lines("shell created"), (std::vector<std::string>{"shell created " + (temp / ("A" + S + "x.txt"))}));
+    EXPECT_EQ(user.Lines("shell deleted"), (std::vector<std::string>{"shell deleted " + source}));
+    EXPECT_TRUE(user.Lines("shell folder").empty());
+}
+
 TEST_F(DecryptSession, OverwriteNoKeepsTheExistingFileAndYesToAllHoldsForTheRun) {
     Put("a.txt.kve", Plan("new a"));
     Put("b.txt.kve", Plan("new b"));

@@ -95,4 +95,13 @@ void CScriptedUser::ShowObsoleteVersion(const TDialogPlacement&, const std::stri
     Log.push_back("obsolete " + path + " " + std::to_string(major) + "." + std::to_string(minor));
 }
 
+void CScriptedUser::NotifyShell(TShellChange change, const std::string& path, const std::string& newPath) {
+    switch (change) {
+        case TShellChange::FileCreated: Log.push_back("shell created " + path); break;
+        case TShellChange::FileDeleted: Log.push_back("shell deleted " + path); break;
+        case TShellChange::Renamed: Log.push_back("shell renamed " + path + " -> " + newPath); break;
+        case TShellChange::FolderCreated: Log.push_back("shell folder " + path); break;
+    }
+}
+
 }  // namespace kv::test

@@ -38,6 +38,8 @@ public:
     TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
                                     int minor) override;
     void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) override;
+    // Logged as "shell created|deleted|folder <path>" or "shell renamed <from> -> <to>".
+    void NotifyShell(TShellChange change, const std::string& path, const std::string& newPath) override;
 };
 
 }  // namespace kv::test

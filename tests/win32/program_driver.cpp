@@ -1,6 +1,9 @@
 #include "tests/win32/program_driver.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace kv::test {
 
@@ -37,6 +40,18 @@ BOOL CALLBACK MatchChild(HWND child, LPARAM data) {
 BOOL CALLBACK AppendChildText(HWND child, LPARAM data) {
     *reinterpret_cast<std::wstring*>(data) += CProgramDriver::Text(child) + L"\n";
     return TRUE;
+}
+
+// A DROPFILES block: the header, then the ANSI paths, each ended by a NUL,
+// and one more NUL.
+std::string DropBlock(const std::vector<std::string>& paths) {
+    DROPFILES header{};
+    header.pFiles = sizeof(header);
+    header.fWide = FALSE;
+    std::string block(reinterpret_cast<const char*>(&header), sizeof(header));
+    for (const std::string& path : paths) block += path + '\0';
+    block += '\0';
+    return block;
 }
 
 std::vector<HWND> ProgramWindows(DWORD process) {
@@ -146,6 +161,43 @@ std::wstring CProgramDriver::AllTexts(HWND window) {
     std::wstring all;
     EnumChildWindows(window, &AppendChildText, reinterpret_cast<LPARAM>(&all));
     return all;
+}
+
+bool CProgramDriver::DropFiles(HWND window, const std::vector<std::string>& paths) {
+    // Fixed memory: the program's DragQueryFile reads it like a drop handle.
+    const std::string block = DropBlock(paths);
+    void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote) return false;
+    if (!WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr)) return false;
+    return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != FALSE;
+}
+
+int CProgramDriver::TextFit(HWND form, HWND control) {
+    static const UINT message = RegisterWindowMessageW(L"KVDecrypt.TextFit");
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(form, message, reinterpret_cast<WPARAM>(control), 0, SMTO_ABORTIFHUNG, 5000, &answer))
+        return 0;
+    return static_cast<int>(answer);
+}
+
+bool SetClipboardFiles(const std::vector<std::string>& paths) {
+    bool opened = false;
+    for (int i = 0; i < 50 && !(opened = OpenClipboard(nullptr) != FALSE); ++i) Sleep(100);
+    if (!opened) return false;
+    EmptyClipboard();
+    bool done = true;
+    if (!paths.empty()) {
+        const std::string block = DropBlock(paths);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, block.size());
+        void* bytes = memory ? GlobalLock(memory) : nullptr;
+        if (bytes) {
+            std::memcpy(bytes, block.data(), block.size());
+            GlobalUnlock(memory);
+        }
+        done = bytes && SetClipboardData(CF_HDROP, memory);
+    }
+    CloseClipboard();
+    return done;
 }
 
 void CProgramDriver::Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }

@@ -45,9 +45,20 @@ public:
     // Presses `key` with the given modifiers (virtual-key codes) into `window`.
     static void PressKeys(HWND window, const std::vector<WORD>& modifiers, WORD key);
 
+    // Drops `paths` on `window` as the shell would: the drop's file list is
+    // made in the program's own memory and WM_DROPFILES posted to the window.
+    bool DropFiles(HWND window, const std::vector<std::string>& paths);
+    // The text `control`'s own window measures for it: whether it fits
+    // (the forms answer TextFitMessage; 0 not a text control, 1 fits, 2 does not).
+    static int TextFit(HWND form, HWND control);
+
 private:
     PROCESS_INFORMATION process_{};
 };
+
+// Puts `paths` on the clipboard as a shell file list (CF_HDROP); an empty
+// list empties the clipboard.
+bool SetClipboardFiles(const std::vector<std::string>& paths);
 
 // The path of KVDecrypt.exe as the Windows test sees it.
 std::string ProgramPath();

@@ -15,7 +15,8 @@
 #include "shell/passphrase_switch.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/global.h"
-#include "shell/win32/main_form.h"
+#include "shell/win32/forms/main_form.h"
+#include "shell/win32/forms/passphrase_form.h"
 
 namespace kv::win {
 namespace {
@@ -149,6 +150,20 @@ TEST_F(LanguagePreference, ValuesOfOtherTypesOrSizesAreNoPreference) {
     // Stored without its terminating NUL, as some tools write it.
     Write(REG_SZ, "English", 7);
     EXPECT_EQ(probe_.ReadRegistryLanguage(), kPreferEnglish);
+}
+
+TEST(PassphraseLimit, CountsBytesOfTheCodePageNotCharacters) {
+    const std::wstring latin(300, L'\x00E9');           // one byte each in 1252
+    const std::wstring kana(200, L'\x30A2');            // two bytes each in 932
+    const std::wstring mixed = L"ab" + std::wstring(200, L'\x30A2');
+    const std::wstring pairs = std::wstring(3, L'a') + L"\xD83D\xDE00";  // a pair fits whole or not at all
+    EXPECT_EQ(CharactersWithinBytes(latin.c_str(), 256, 1252, 256), 256);
+    EXPECT_EQ(CharactersWithinBytes(latin.c_str(), 300, 1252, 256), 256);
+    EXPECT_EQ(CharactersWithinBytes(kana.c_str(), 200, 932, 256), 128);
+    EXPECT_EQ(CharactersWithinBytes(mixed.c_str(), 202, 932, 256), 129);  // 2 + 127 * 2 bytes
+    EXPECT_EQ(CharactersWithinBytes(pairs.c_str(), 5, CP_UTF8, 6), 3);
+    EXPECT_EQ(CharactersWithinBytes(pairs.c_str(), 5, CP_UTF8, 7), 5);
+    EXPECT_EQ(CharactersWithinBytes(latin.c_str(), 0, 1252, 256), 0);
 }
 
 }  // namespace

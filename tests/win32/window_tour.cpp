@@ -1,7 +1,9 @@
 // Walks KVDecrypt.exe through every window a run can show, the way a user
 // reaches them, and saves a picture of each (24-bit BMP) so that layouts can
-// be looked at in both languages. A window that does not appear, or a control
-// that reaches beyond its window, is a failure.
+// be looked at in both languages. A window that does not appear, a control
+// that reaches beyond its window, a text that does not fit its control
+// (measured by the program in the control's own font) or two visible
+// controls that overlap is a failure.
 //   window_tour.exe <folder for the pictures> en|es [suffix of the picture names]
 // The pictures are taken from the screen, so the windows must be on a real
 // display (Xvfb will do).
@@ -63,6 +65,7 @@ public:
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Sleep(1000);
         failures_ += ControlsOutside(window, name);
+        failures_ += LayoutFaults(window, name);
         const std::string path = pictures_ + "\\" + name + "-" + tag_ + ".bmp";
         if (SaveWindowPicture(window, path)) std::printf("saved %s\n", path.c_str());
         else std::fprintf(stderr, "%s: could not save the picture\n", name.c_str()), ++failures_;
@@ -95,6 +98,74 @@ private:
             std::fprintf(stderr, "%s-%s: a control reaches outside the window: \"%ls\"\n", name.c_str(),
                          tag_.c_str(), text.c_str());
         return static_cast<int>(search.Outside.size());
+    }
+
+    // Texts that do not fit their control, and visible controls that overlap
+    // one another (frames, group boxes and panels hold others and are left out).
+    struct TLayoutSearch {
+        HWND Window;
+        std::vector<HWND> Controls;
+    };
+    static bool IsContainer(HWND control) {
+        wchar_t kind[32] = {};
+        GetClassNameW(control, kind, 32);
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+        if (GetWindow(control, GW_CHILD)) return true;  // a panel
+        if (lstrcmpiW(kind, L"Button") == 0) return (style & BS_TYPEMASK) == BS_GROUPBOX;
+        if (lstrcmpiW(kind, L"Static") != 0) return false;
+        const DWORD type = style & SS_TYPEMASK;
+        if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME || type == SS_BLACKFRAME ||
+            type == SS_GRAYFRAME || type == SS_WHITEFRAME)
+            return true;
+        // A sunken frame around other controls is an empty text.
+        return type == SS_LEFT && CProgramDriver::Text(control).empty() && (style & SS_SUNKEN);
+    }
+    // A control without text that takes no input: a picture or a drawing.
+    static bool IsPicture(HWND control) {
+        wchar_t kind[32] = {};
+        GetClassNameW(control, kind, 32);
+        if (lstrcmpiW(kind, L"Button") == 0 || lstrcmpiW(kind, L"Edit") == 0) return false;
+        return CProgramDriver::Text(control).empty();
+    }
+    static BOOL CALLBACK CollectControl(HWND control, LPARAM data) {
+        auto& search = *reinterpret_cast<TLayoutSearch*>(data);
+        if (IsWindowVisible(control)) search.Controls.push_back(control);
+        return TRUE;
+    }
+    static std::wstring Describe(HWND control) {
+        wchar_t kind[32] = {};
+        GetClassNameW(control, kind, 32);
+        const std::wstring text = CProgramDriver::Text(control);
+        return std::wstring(kind) + L" \"" + (text.empty() ? L"(no text)" : text) + L"\"";
+    }
+    int LayoutFaults(HWND window, const std::string& name) {
+        TLayoutSearch search{window, {}};
+        EnumChildWindows(window, CollectControl, reinterpret_cast<LPARAM>(&search));
+        int faults = 0;
+        for (HWND control : search.Controls)
+            if (CProgramDriver::TextFit(window, control) == 2) {
+                std::fprintf(stderr, "%s-%s: the text does not fit its control: %ls\n", name.c_str(), tag_.c_str(),
+                             Describe(control).c_str());
+                ++faults;
+            }
+        for (std::size_t i = 0; i < search.Controls.size(); ++i) {
+            HWND a = search.Controls[i];
+            if (IsContainer(a)) continue;
+            for (std::size_t j = i + 1; j < search.Controls.size(); ++j) {
+                HWND b = search.Controls[j];
+                if (IsContainer(b) || IsChild(a, b) || IsChild(b, a)) continue;
+                // Pictures laid over one another (an icon on an animation) are a design.
+                if (IsPicture(a) && IsPicture(b)) continue;
+                RECT ra{}, rb{}, common{};
+                GetWindowRect(a, &ra);
+                GetWindowRect(b, &rb);
+                if (!IntersectRect(&common, &ra, &rb)) continue;
+                std::fprintf(stderr, "%s-%s: two controls overlap: %ls and %ls\n", name.c_str(), tag_.c_str(),
+                             Describe(a).c_str(), Describe(b).c_str());
+                ++faults;
+            }
+        }
+        return faults;
     }
 
     static bool SaveWindowPicture(HWND window, const std::string& path) {
@@ -212,6 +283,40 @@ int Run(const std::string& pictures, const std::string& language, const std::str
         WriteWholeFile(tour.Folder() + "broken.kve", "%Not a container at all, just text%");
         CProgramDriver program(sw + " -t " + tour.Out() + " \"" + tour.Folder() + "broken.kve\"", tour.Folder());
         Answer(tour.Shoot(program, L"Kestrelvane Decrypter", "invalid-file"), IDOK);
+        program.WaitForExit();
+    }
+    {  // the main window idle, with its result line, the About box and the licence
+        const std::string file = tour.Make("pasted.txt.kve", "a picture");
+        CProgramDriver program("", tour.Folder());
+        HWND main = tour.Shoot(program, L"Kestrelvane Decrypter", "main");
+        if (main) {
+            SetClipboardFiles({tour.Folder() + "pasted.txt.kve"});
+            CProgramDriver::PressKeys(main, {VK_CONTROL}, 'V');
+            HWND dialog = program.WaitForWindow(spanish ? L"Introducir frase" : L"Enter Passphrase");
+            if (dialog) {
+                CProgramDriver::Type(FindWindowExW(dialog, nullptr, L"Edit", nullptr), passphrase);
+                Press(dialog, spanish ? L"Aceptar" : L"OK");
+            }
+            const std::wstring line = spanish ? L"Se han desencriptado 1 archivos correctamente."
+                                              : L"Successfully decrypted 1 files.";
+            if (CProgramDriver::WaitUntil([main, &line] {
+                    HWND label = CProgramDriver::FindControl(main, line);
+                    return label && IsWindowVisible(label);
+                }))
+                tour.Picture(main, "main-result");
+            else
+                tour.Picture(nullptr, "main-result");
+            Press(main, spanish ? L"Acerca de" : L"About");
+            HWND about = tour.Shoot(program, spanish ? L"Acerca de Kestrelvane" : L"About Kestrelvane", "about");
+            Press(about, spanish ? L"Licencia" : L"License");
+            HWND licence = tour.Shoot(program, spanish ? L"Contrato de licencia" : L"End User License Agreement", "licence");
+            if (licence) PostMessageW(licence, WM_CLOSE, 0, 0);
+            if (about) CProgramDriver::WaitUntil([licence] { return !CProgramDriver::Showing(licence); });
+            Press(about, spanish ? L"Cerrar" : L"Close");
+            CProgramDriver::WaitUntil([about] { return !CProgramDriver::Showing(about); });
+            Press(main, spanish ? L"Cerrar" : L"Close");
+        }
+        SetClipboardFiles({});
         program.WaitForExit();
     }
     SetLanguagePreference("");

@@ -20,9 +20,10 @@ TFormaError::TFormaError(HWND owner) : TTBForm(owner) {
     path_ = AddPathLabel(*this, kPath, 51, 29, 305, 18);
     AddGroupBox(*this, kGroup, ResText(IDS_ERROR_INFORMATION), 10, 59, 346, 82);
     memo_ = AddMemo(*this, kMemo, 14, 74, 337, 65, 512, TFontRole::Bold);
-    HWND retry = AddButton(*this, kRetry, ResText(IDS_RETRY), 10, 158, 90, 25, mrRetry, TButtonRole::Default);
-    AddButton(*this, kSkip, ResText(IDS_SKIP_FILE), 115, 158, 90, 25, mrIgnore);
-    AddButton(*this, kAbort, ResText(IDS_ABORT), 266, 158, 90, 25, mrAbort, TButtonRole::Cancel);
+    // Wide enough for the Spanish captions ("Reingresar llave", "Omitir archivo").
+    HWND retry = AddButton(*this, kRetry, ResText(IDS_RETRY), 10, 158, 105, 25, mrRetry, TButtonRole::Default);
+    AddButton(*this, kSkip, ResText(IDS_SKIP_FILE), 128, 158, 105, 25, mrIgnore);
+    AddButton(*this, kAbort, ResText(IDS_ABORT), 251, 158, 105, 25, mrAbort, TButtonRole::Cancel);
     SetActiveControl(retry);
     SetStayOnTop(true);
 }

@@ -1,5 +1,7 @@
 #include "shell/win32/forms/obsolete_form.h"
 
+#include <algorithm>
+
 #include "base/version.h"
 #include "shell/win32/global.h"
 #include "shell/win32/ui/application.h"
@@ -22,29 +24,44 @@ TFormItemObsolete::TFormItemObsolete(HWND owner, const std::wstring& path, int m
     const std::wstring product = AnsiToWide(settings ? settings->ProductName : std::string("Decrypter"));
     const std::wstring running = AnsiToWide(settings ? settings->VersionShort : std::string(kVersionShortText));
     SetCaption(TApplication::Get().Title());
-    SetClientSize(472, 262);
     AddIcon(*this, 10, 10, 32, 32, LoadIconW(nullptr, MAKEINTRESOURCEW(32515)));
-    AddLabel(*this, kMessage, FormatResText(IDS_OBSOLETE_MESSAGE, {family, product, family}), 52, 10, 404, 79,
-             TFontRole::Large, SS_NOPREFIX);
-    AddGroupBox(*this, kGroup, ResText(IDS_DETAILS), 52, 107, 404, 105);
-    AddLabel(*this, kItemLabel, ResText(IDS_ITEM_LABEL), 59, 125);
-    SetPathLabel(*this, AddPathLabel(*this, kItem, 90, 125, 358, 15), path);
-    AddLabel(*this, kEncryptedLabel, FormatResText(IDS_ENCRYPTED_BY_PRODUCT, {family}), 59, 146);
-    AddLabel(*this, kEncrypted, std::to_wstring(major) + L"." + std::to_wstring(minor), 269, 146, 0, 0, TFontRole::Bold);
-    AddLabel(*this, kRunningLabel, FormatResText(IDS_RUNNING_VERSION, {product}), 59, 167);
-    AddLabel(*this, kRunning, running, 269, 167, 0, 0, TFontRole::Bold);
-    AddLabel(*this, kUrlLabel, ResText(IDS_LATEST_VERSION), 59, 188);
+    // The message takes the lines it needs (79 pixels at least); what is
+    // below it moves down by as much as it grows.
+    const std::wstring message = FormatResText(IDS_OBSOLETE_MESSAGE, {family, product, family});
+    const int messageHeight = std::max(79, WrappedTextHeight(*this, TFontRole::Large, message, 404));
+    const int shift = messageHeight - 79;
+    AddLabel(*this, kMessage, message, 52, 10, 404, messageHeight, TFontRole::Large, SS_NOPREFIX);
+    AddGroupBox(*this, kGroup, ResText(IDS_DETAILS), 52, 107 + shift, 404, 105);
+    const RECT itemLabel = ControlBounds(*this, AddLabel(*this, kItemLabel, ResText(IDS_ITEM_LABEL), 59, 125 + shift));
+    const int pathLeft = std::max(90, static_cast<int>(itemLabel.right) + 3);
+    SetPathLabel(*this, AddPathLabel(*this, kItem, pathLeft, 125 + shift, 448 - pathLeft, 15), path);
+    const std::wstring encryptedLabel = FormatResText(IDS_ENCRYPTED_BY_PRODUCT, {family});
+    const std::wstring runningLabel = FormatResText(IDS_RUNNING_VERSION, {product});
+    const std::wstring latestLabel = ResText(IDS_LATEST_VERSION);
+    AddLabel(*this, kEncryptedLabel, encryptedLabel, 59, 146 + shift);
+    AddLabel(*this, kRunningLabel, runningLabel, 59, 167 + shift);
+    AddLabel(*this, kUrlLabel, latestLabel, 59, 188 + shift);
+    // The values stand in one column right of the longest label (at 269 when
+    // the labels leave room for it).
+    int column = 269;
+    for (const std::wstring* label : {&encryptedLabel, &runningLabel, &latestLabel})
+        column = std::max(column, 59 + static_cast<int>(TextSize(*this, TFontRole::Normal, *label).cx) + 6);
+    AddLabel(*this, kEncrypted, std::to_wstring(major) + L"." + std::to_wstring(minor), column, 146 + shift, 0, 0,
+             TFontRole::Bold);
+    AddLabel(*this, kRunning, running, column, 167 + shift, 0, 0, TFontRole::Bold);
     const std::wstring address = AnsiToWide(HomePageAddress());
-    url_ = AddLabel(*this, kUrl, address, 269, 188, 0, 0, TFontRole::Link, SS_NOTIFY | SS_NOPREFIX | SS_ENDELLIPSIS);
+    url_ = AddLabel(*this, kUrl, address, column, 188 + shift, 0, 0, TFontRole::Link,
+                    SS_NOTIFY | SS_NOPREFIX | SS_ENDELLIPSIS);
     // The address stays inside the group: a longer one is shown cut with an
     // ellipsis, while its hint and a click still use the whole address.
     const RECT bounds = ControlBounds(*this, url_);
-    const int room = 52 + 404 - 7 - 269;
-    if (bounds.right - bounds.left > room) MoveControl(*this, url_, 269, 188, room, bounds.bottom - bounds.top);
+    const int room = 52 + 404 - 7 - column;
+    if (bounds.right - bounds.left > room) MoveControl(*this, url_, column, 188 + shift, room, bounds.bottom - bounds.top);
     SetTextColor(url_, GetSysColor(COLOR_HOTLIGHT));
     SetHandCursor(url_);
     SetHint(url_, address);
-    HWND ok = AddButton(*this, kOk, ResText(IDS_OK), 199, 225, 75, 25, mrOk, TButtonRole::Default);
+    HWND ok = AddButton(*this, kOk, ResText(IDS_OK), 199, 225 + shift, 75, 25, mrOk, TButtonRole::Default);
+    SetClientSize(472, 262 + shift);
     SetCancelButton(kOk);
     SetActiveControl(ok);
 }

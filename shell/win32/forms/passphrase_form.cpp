@@ -1,5 +1,6 @@
 #include "shell/win32/forms/passphrase_form.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/wipe_memory.h"
@@ -22,7 +23,22 @@ HBITMAP LoadPicture(const wchar_t* name) {
     return static_cast<HBITMAP>(LoadImageW(TApplication::Get().Instance(), name, IMAGE_BITMAP, 0, 0, 0));
 }
 
+int AnsiBytes(const wchar_t* text, int length, UINT codePage) {
+    return length <= 0 ? 0 : WideCharToMultiByte(codePage, 0, text, length, nullptr, 0, nullptr, nullptr);
+}
+
 }  // namespace
+
+int CharactersWithinBytes(const wchar_t* text, int length, UINT codePage, int maxBytes) {
+    int fit = 0;
+    for (int i = 0; i < length;) {
+        const int step = IS_HIGH_SURROGATE(text[i]) && i + 1 < length && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
+        if (AnsiBytes(text, i + step, codePage) > maxBytes) break;
+        i += step;
+        fit = i;
+    }
+    return fit;
+}
 
 TFormEnterK::TFormEnterK(HWND owner, TFormKData* data) : TTBForm(owner), data_(data) {
     ledOn_ = LoadPicture(L"IDB_LED_ON");
@@ -31,7 +47,12 @@ TFormEnterK::TFormEnterK(HWND owner, TFormKData* data) : TTBForm(owner), data_(d
     SetCaption(ResText(IDS_ENTER_PASSPHRASE) + L" - " + TApplication::Get().Title());
     SetClientSize(355, 140);
     AddBitmap(*this, 10, 10, 48, 48, key_);
-    hideTyping_ = AddCheckBox(*this, kHideTyping, ResText(IDS_HIDE_TYPING), 84, 35, 110, 17);
+    // The box ends before the lamps' frame; a caption too long for its place
+    // at 84 starts further left (the key picture ends at 58).
+    const std::wstring hideTyping = ResText(IDS_HIDE_TYPING);
+    const int hideWidth = std::max(115, static_cast<int>(TextSize(*this, TFontRole::Normal, hideTyping).cx) + 24);
+    const int hideLeft = std::max(62, 199 - hideWidth);
+    hideTyping_ = AddCheckBox(*this, kHideTyping, hideTyping, std::min(84, hideLeft), 35, 199 - std::min(84, hideLeft), 17);
     AddPanelFrame(*this, 200, 30, 147, 21);
     imageNum_ = AddBitmap(*this, 206, 38, 16, 6, ledOff_);
     AddLabel(*this, kNumLabel, ResText(IDS_NUM_LOCK), 225, 35, 0, 0, TFontRole::Small);
@@ -40,7 +61,15 @@ TFormEnterK::TFormEnterK(HWND owner, TFormKData* data) : TTBForm(owner), data_(d
     imageCaps_ = AddBitmap(*this, capsLeft, 38, 16, 6, ledOff_);
     AddLabel(*this, kCapsLabel, ResText(IDS_CAPS_LOCK), capsLeft + 19, 35, 0, 0, TFontRole::Small);
     // The label right before the edit: its access key focuses the edit.
-    AddLabel(*this, kLabel, ResText(IDS_PASSPHRASE_LABEL), 4, 69);
+    // It ends before the edit at 84: a longer caption wraps onto a second
+    // line, centred on the edit.
+    const std::wstring label = ResText(IDS_PASSPHRASE_LABEL);
+    if (TextSize(*this, TFontRole::Normal, label).cx <= 78) {
+        AddLabel(*this, kLabel, label, 4, 69);
+    } else {
+        const int height = WrappedTextHeight(*this, TFontRole::Normal, label, 78);
+        AddLabel(*this, kLabel, label, 4, 65 + (23 - height) / 2, 78, height);
+    }
     edit_ = AddEdit(*this, kEdit, 84, 65, 263, 23, kMaxLength, static_cast<wchar_t>(static_cast<unsigned char>(data_->PasswordChar)));
     const int buttonTop = 65 + 23 + 19;
     ok_ = AddButton(*this, kOk, ResText(IDS_OK), 84, buttonTop, 75, 25, mrOk, TButtonRole::Default);
@@ -91,7 +120,27 @@ void TFormEnterK::OnNotify(int id, int code) {
     if (id == kEdit && code == EN_CHANGE) MaskEdit1Change();
 }
 
-void TFormEnterK::MaskEdit1Change() { EnableWindow(ok_, GetWindowTextLengthW(edit_) > 0); }
+void TFormEnterK::MaskEdit1Change() {
+    KeepWithinKeyLimit();
+    EnableWindow(ok_, GetWindowTextLengthW(edit_) > 0);
+}
+
+void TFormEnterK::KeepWithinKeyLimit() {
+    // The edit counts UTF-16 characters; the key takes 256 bytes of the ANSI
+    // code page. What was just typed or pasted (before the caret) and goes
+    // beyond that is taken out again.
+    std::vector<wchar_t> typed(kMaxLength + 2, L'\0');
+    const int length = GetWindowTextW(edit_, typed.data(), static_cast<int>(typed.size()));
+    const int excess = length - CharactersWithinBytes(typed.data(), length, CP_ACP, kMaxLength);
+    WipeMemory(typed.data(), typed.size() * sizeof(wchar_t), 3);
+    if (excess <= 0) return;
+    DWORD caret = 0;
+    SendMessageW(edit_, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    const DWORD from = caret > static_cast<DWORD>(excess) ? caret - static_cast<DWORD>(excess) : 0;
+    SendMessageW(edit_, EM_SETSEL, from, caret);
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    MessageBeep(MB_OK);
+}
 
 bool TFormEnterK::OnShortcut(const MSG& message) {
     if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN || message.hwnd != edit_) return false;

@@ -46,6 +46,7 @@ protected:
 
 private:
     void MaskEdit1Change();
+    void KeepWithinKeyLimit();
     void CheckBoxHideTypingClick();
     void ButtonHelpClick();
     void ActionKeyLocksStateUpdate();
@@ -58,6 +59,11 @@ private:
     int numTag_ = 0, capsTag_ = 0;
     HBITMAP ledOn_, ledOff_, key_;
 };
+
+// How many of the first `length` characters of `text` fit in `maxBytes`
+// bytes of `codePage` (a surrogate pair is never split). The passphrase is
+// kept in the ANSI code page, where a character may take two bytes.
+int CharactersWithinBytes(const wchar_t* text, int length, UINT codePage, int maxBytes);
 
 // Shows the dialog modally over what `info` says; true when it closed with OK
 // (the passphrase is then in data.Key).

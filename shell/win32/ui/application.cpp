@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "shell/win32/ui/form.h"
 
@@ -60,7 +61,12 @@ bool TApplication::Dispatch(MSG& message) {
     }
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     TTBForm* form = root ? dynamic_cast<TTBForm*>(TWindow::FromHandle(root)) : nullptr;
-    if (form && form->PreTranslateMessage(message)) return true;
+    try {
+        if (form && form->PreTranslateMessage(message)) return true;
+    } catch (...) {
+        HandleException();
+        return true;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
     return true;
@@ -133,6 +139,16 @@ void TApplication::ShowException(const std::exception& error) {
         if (length > 0) MultiByteToWideChar(CP_ACP, 0, message.data(), static_cast<int>(message.size()), text.data(), length);
     }
     MessageBox(text, MB_OK | MB_ICONERROR | MB_TOPMOST);
+}
+
+void TApplication::HandleException() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error(std::string()));
+    }
 }
 
 void TApplication::AddForm(TTBForm* form) { forms_.push_back(form); }

@@ -55,6 +55,10 @@ public:
     int MessageBox(const std::wstring& text, UINT flags);
     // The framework's handler: the exception's message in an error box.
     void ShowException(const std::exception& error);
+    // Inside a catch block: shows the exception being handled (one that is
+    // no std::exception shows an empty message). Event handlers end here, so
+    // a failing click or drop leaves the program running.
+    void HandleException() noexcept;
     // How ShowException turns a message into window text; unset: as ANSI.
     void SetMessageText(std::function<std::wstring(const std::string&)> convert) { messageText_ = std::move(convert); }
 

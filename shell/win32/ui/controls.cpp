@@ -10,8 +10,10 @@ namespace {
 
 HWND Make(TTBForm& form, const wchar_t* kind, const std::wstring& text, DWORD style, DWORD exStyle, int id, int x,
           int y, int width, int height, TFontRole font = TFontRole::Normal) {
+    // The edges are scaled, not the sizes: neighbours never overlap by rounding.
     HWND control = CreateWindowExW(exStyle, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, form.Scale(x),
-                                   form.Scale(y), form.Scale(width), form.Scale(height), form.Handle(),
+                                   form.Scale(y), form.Scale(x + width) - form.Scale(x),
+                                   form.Scale(y + height) - form.Scale(y), form.Handle(),
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), TApplication::Get().Instance(),
                                    nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font(font)), FALSE);
@@ -35,6 +37,22 @@ SIZE TextExtent(TTBForm& form, TFontRole font, const std::wstring& text) {
 int Unscale(TTBForm& form, int pixels) { return MulDiv(pixels, 96, form.Scale(96)); }
 
 }  // namespace
+
+SIZE TextSize(TTBForm& form, TFontRole font, const std::wstring& text) {
+    const SIZE size = TextExtent(form, font, text);
+    return SIZE{Unscale(form, size.cx) + 1, Unscale(form, size.cy)};
+}
+
+int WrappedTextHeight(TTBForm& form, TFontRole font, const std::wstring& text, int width) {
+    RECT needed{0, 0, form.Scale(width), 0};
+    HDC dc = GetDC(form.Handle());
+    HGDIOBJ old = SelectObject(dc, form.Font(font));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(form.Handle(), dc);
+    // Rounded up, so that the scaled height holds the text again.
+    return MulDiv(needed.bottom - needed.top, 96, form.Scale(96)) + 1;
+}
 
 HWND AddLabel(TTBForm& form, int id, const std::wstring& text, int x, int y, int width, int height, TFontRole font,
               DWORD style) {
@@ -132,7 +150,8 @@ std::wstring ControlText(HWND control) {
 }
 
 void MoveControl(TTBForm& form, HWND control, int x, int y, int width, int height) {
-    MoveWindow(control, form.Scale(x), form.Scale(y), form.Scale(width), form.Scale(height), TRUE);
+    MoveWindow(control, form.Scale(x), form.Scale(y), form.Scale(x + width) - form.Scale(x),
+               form.Scale(y + height) - form.Scale(y), TRUE);
 }
 
 RECT ControlBounds(TTBForm& form, HWND control) {

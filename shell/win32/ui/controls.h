@@ -37,6 +37,11 @@ HWND AddBevel(TTBForm& form, int x, int y, int width, int height);
 HWND AddPanelFrame(TTBForm& form, int x, int y, int width, int height);
 HWND AddGroupBox(TTBForm& form, int id, const std::wstring& caption, int x, int y, int width, int height);
 
+// The size of `text` in the form's `font`, in 96-DPI pixels.
+SIZE TextSize(TTBForm& form, TFontRole font, const std::wstring& text);
+// The height `text` takes when its words wrap at `width` (96-DPI pixels).
+int WrappedTextHeight(TTBForm& form, TFontRole font, const std::wstring& text, int width);
+
 void SetControlText(HWND control, const std::wstring& text);
 std::wstring ControlText(HWND control);
 void MoveControl(TTBForm& form, HWND control, int x, int y, int width, int height);

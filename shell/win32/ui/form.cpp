@@ -4,6 +4,7 @@
 
 #include "shell/win32/ui/application.h"
 #include "shell/win32/ui/platform_info.h"
+#include "shell/win32/ui/text_fit.h"
 
 namespace kv::win {
 
@@ -186,6 +187,7 @@ LRESULT TTBForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ACTIVATE) return MsgActivate(wParam, lParam);
     if (message == WM_SETCURSOR) return MsgSetCursor(wParam, lParam);
     if (message != 0 && message == TTaskbarButton::WindowMessageCreated()) return MsgTaskbarButtonCreated();
+    if (message == TextFitMessage()) return TextFit(reinterpret_cast<HWND>(wParam));
     return TWindow::WndProc(message, wParam, lParam);
 }
 
@@ -196,7 +198,17 @@ LRESULT TTBForm::MsgActivate(WPARAM wParam, LPARAM lParam) {
         if (modal && modal != this) SetForegroundWindow(modal->Handle());
         return 0;
     }
-    return DefaultProc(WM_ACTIVATE, wParam, lParam);
+    // As a dialog does: the focus goes back to the control that had it (the
+    // active control at first) whenever the window is activated again.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Handle(), focus)) focus_ = focus;
+        return DefaultProc(WM_ACTIVATE, wParam, lParam);
+    }
+    const LRESULT result = DefaultProc(WM_ACTIVATE, wParam, lParam);
+    HWND restore = focus_ && IsWindow(focus_) && IsWindowVisible(focus_) && IsWindowEnabled(focus_) ? focus_ : activeControl_;
+    if (restore && !HIWORD(wParam)) SetFocus(restore);
+    return result;
 }
 
 LRESULT TTBForm::MsgSetCursor(WPARAM wParam, LPARAM lParam) {
@@ -212,8 +224,14 @@ LRESULT TTBForm::MsgTaskbarButtonCreated() {
     return 0;
 }
 
+static bool IsStaticControl(HWND control) {
+    wchar_t kind[16] = {};
+    return control && GetClassNameW(control, kind, 16) && lstrcmpiW(kind, L"Static") == 0;
+}
+
 void TTBForm::OnCommand(int id, int code, HWND control) {
-    if (code != BN_CLICKED || (control && !IsWindowEnabled(control))) {
+    // A static's click (STN_CLICKED) has the number of a button's click.
+    if (code != BN_CLICKED || (control && !IsWindowEnabled(control)) || IsStaticControl(control)) {
         if (control) OnNotify(id, code);
         return;
     }

@@ -93,6 +93,8 @@ protected:
     virtual bool OnCloseQuery(int /*result*/) { return true; }
 
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The taskbar button goes first (it resets the progress on the window).
+    void OnDestroying() override { taskbar_.Close(); }
     void OnCommand(int id, int code, HWND control) override;
     bool OnClose() override;
     HBRUSH OnControlColor(HDC dc, HWND control) override;
@@ -120,6 +122,7 @@ private:
     int defaultId_ = 0;
     int cancelId_ = 0;
     HWND activeControl_ = nullptr;
+    HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
     HWND tooltip_ = nullptr;
     std::map<HWND, COLORREF> colors_;
     std::map<HWND, bool> disabled_;

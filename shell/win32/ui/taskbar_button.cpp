@@ -23,7 +23,9 @@ void UnfilterWindowMessage(UINT message) {
 
 TTaskbarButton::TTaskbarButton(const TWindow* form) : form_(form) {}
 
-TTaskbarButton::~TTaskbarButton() {
+TTaskbarButton::~TTaskbarButton() { Close(); }
+
+void TTaskbarButton::Close() {
     if (list_ && Window()) list_->SetProgressState(Window(), TBPF_NOPROGRESS);
     Release();
 }

@@ -23,6 +23,10 @@ public:
     // The number of "TaskbarButtonCreated", registered once; 0 if that failed.
     static UINT WindowMessageCreated();
 
+    // Resets the progress on the form's window and releases the interface;
+    // the destructor does the same. The form calls it before its window goes.
+    void Close();
+
     HRESULT CreateWin7Interface();
     bool HasInterface() const { return list_ != nullptr; }
     HRESULT SetProgressValue(ULONGLONG completed, ULONGLONG total);

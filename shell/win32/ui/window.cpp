@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "platform/system_error.h"
+#include "shell/win32/ui/application.h"
 
 namespace kv::win {
 
@@ -48,6 +49,7 @@ void TWindow::CreateHandle(DWORD exStyle, DWORD style, const std::wstring& capti
 
 void TWindow::DestroyHandle() {
     if (!handle_) return;
+    OnDestroying();
     HWND window = handle_;
     handle_ = nullptr;
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -57,7 +59,14 @@ void TWindow::DestroyHandle() {
 LRESULT CALLBACK TWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    return self->WndProc(message, wParam, lParam);
+    // Nothing may unwind through the system's code: a failing handler is
+    // shown, and the window goes on.
+    try {
+        return self->WndProc(message, wParam, lParam);
+    } catch (...) {
+        TApplication::Get().HandleException();
+        return 0;
+    }
 }
 
 LRESULT TWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {

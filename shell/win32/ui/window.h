@@ -24,7 +24,9 @@ protected:
     // Creates the window; `frame` is the outer rectangle in screen pixels (or
     // in the parent's client area for WS_CHILD).
     void CreateHandle(DWORD exStyle, DWORD style, const std::wstring& caption, HWND parent, const RECT& frame);
+    // Destroys the window; OnDestroying runs first while it still exists.
     void DestroyHandle();
+    virtual void OnDestroying() {}
 
     // Dispatches to the handlers below; unhandled messages go to DefaultProc.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
