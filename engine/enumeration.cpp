@@ -62,14 +62,14 @@ std::string TProcessCommand::WalkDestination(const std::string& root, const std:
                                              const std::string& copyName) {
     std::string relative = RelativeDestination(services_.Files, root, path, isFolder);
     if (!copyName.empty()) relative = ReplaceTopFolder(relative, copyName);
-    return CanonicalizePath(services_.Files, Command->DestinationFolder + relative);
+    return CanonicalizePath(services_.Files, JoinBelow(Command->DestinationFolder, relative));
 }
 
 void TProcessCommand::WalkFolder(const std::string& root) {
     std::deque<std::string> queue{root};
     std::string copyName;
     if (!Command->DestinationFolder.empty()) {
-        const std::string target = Command->DestinationFolder + RelativeDestination(services_.Files, root, root, true);
+        const std::string target = JoinBelow(Command->DestinationFolder, RelativeDestination(services_.Files, root, root, true));
         if (services_.Files.FolderExists(target))
             copyName = ExtractNamePart(ExcludeTrailingSeparators(MakeCopyFolderName(services_.Files, target)));
     }

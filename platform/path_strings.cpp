@@ -42,6 +42,13 @@ std::string IncludeTrailingSeparator(const std::string& path) {
     return path + kPathSeparator;
 }
 
+std::string JoinBelow(const std::string& folder, const std::string& relative) {
+    std::size_t start = 0;
+    while (start < relative.size() && IsPathSeparator(relative[start])) ++start;
+    if (start == relative.size()) return folder;
+    return IncludeTrailingSeparator(folder) + relative.substr(start);
+}
+
 std::string ExcludeTrailingSeparators(const std::string& path) {
     std::size_t end = path.size();
     while (end > 0 && IsPathSeparator(path[end - 1])) --end;

@@ -27,6 +27,9 @@ bool EndsPathElement(char c);
 std::string IncludeTrailingSeparator(const std::string& path);
 // The path without all its trailing separators ("" for separators only).
 std::string ExcludeTrailingSeparators(const std::string& path);
+// `folder` followed by `relative`, with one separator between them however
+// many either side brings.
+std::string JoinBelow(const std::string& folder, const std::string& relative);
 // Everything up to and including the last element end; "" when there is none.
 std::string ExtractDirectoryPart(const std::string& path);
 // Everything after the last element end; the whole path when there is none.

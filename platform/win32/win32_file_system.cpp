@@ -79,7 +79,11 @@ public:
         if (handle == INVALID_HANDLE_VALUE) return LastError();
         file = std::make_unique<CWin32File>(handle);
         // Only files on a disk: a pipe or a device could block or never end.
-        if (GetFileType(handle) != FILE_TYPE_DISK) {
+        // Those are reached through "\\.\" or "\\?\" names only; the type is
+        // not asked of other files, because asking it under Wine touches the
+        // file's last-access time, which the output copies.
+        const bool deviceName = path.rfind("\\\\.\\", 0) == 0 || path.rfind("\\\\?\\", 0) == 0;
+        if (deviceName && GetFileType(handle) != FILE_TYPE_DISK) {
             file.reset();
             return ERROR_INVALID_FUNCTION;
         }

@@ -44,6 +44,22 @@ public:
         WriteWholeFile(folder_ / file, EncodeContainer(plan));
         return "\"" + (folder_ / file) + "\"";
     }
+    // The same container under `count` names: decrypting them lasts long
+    // enough for Cancel to find work left, for a fraction of the encoding time.
+    std::string MakeCopies(const std::string& file, const std::string& content, const std::string& initials, int count) {
+        TContainerPlan plan;
+        plan.Content = content;
+        plan.Initials = initials;
+        plan.CompressionFlag = 'N';
+        const std::string bytes = EncodeContainer(plan);
+        std::string list;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = std::to_string(i) + file;
+            WriteWholeFile(folder_ / name, bytes);
+            list += (i ? " \"" : "\"") + (folder_ / name) + "\"";
+        }
+        return list;
+    }
     std::string Out() const { return "\"" + out_ + "\""; }
     std::string Folder() const { return folder_.Path(); }
     std::string OutFile(const std::string& name) const { return out_ + "\\" + name; }
@@ -231,7 +247,7 @@ int Run(const std::string& pictures, const std::string& language, const std::str
     const std::wstring passphrase = Wide(kTestPassphrase);
 
     {  // passphrase dialog, progress window, Cancel's question
-        const std::string big = tour.Make("big.bin.kve", SampleContent(48u << 20), "T");
+        const std::string big = tour.MakeCopies("big.bin.kve", SampleContent(48u << 20), "T", 8);
         CProgramDriver program("-t " + tour.Out() + " " + big, tour.Folder());
         HWND dialog = tour.Shoot(program, spanish ? L"Introducir frase" : L"Enter Passphrase", "passphrase");
         // The progress window is up behind the dialog; it takes input again
