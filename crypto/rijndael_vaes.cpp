@@ -22,13 +22,6 @@ constexpr std::size_t kPairs = 4;
 #endif
 
 bool Detect() {
-#if !defined(__x86_64__)
-    // 32-bit Windows keeps its stack aligned to 4 bytes only, and the
-    // compiler's 32-byte spills of YMM registers then fault or corrupt
-    // blocks (seen: wrong plaintext, then a crash, in the 32-bit tests).
-    // The 32-bit build stays with the 128-bit AES instructions.
-    return false;
-#else
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
     if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AES) == 0 || (ecx & bit_SSE4_1) == 0) return false;
@@ -37,7 +30,6 @@ bool Detect() {
     if ((xcr0 & 6) != 6) return false;  // XMM and YMM state saved by the system
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
     return (ebx & bit_AVX2) != 0 && (ecx & (1u << 9)) != 0;  // leaf 7 ECX bit 9: VAES
-#endif
 }
 
 KV_TARGET_VAES inline __m256i Load2(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
