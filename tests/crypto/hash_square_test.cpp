@@ -30,7 +30,7 @@ struct Chain {
     // Done with the `p` bytes at `tail` left over after `count` bytes in all.
     void Finish(const std::uint8_t* tail, std::size_t p, std::uint32_t count) {
         std::uint8_t last[16] = {};
-        std::memcpy(last, tail, p);
+        if (p > 0) std::memcpy(last, tail, p);  // `tail` may be null when nothing is left
         last[p] = 0x80;
         if (p >= 8) {  // the bit count no longer fits: it gets a block of its own
             Block(last, last);
