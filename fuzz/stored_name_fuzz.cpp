@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string stored(reinterpret_cast<const char*>(data), size);
     for (int codePage : {0, 1252, 932}) {
-        const std::string name = kv::cli::StoredNameToUtf8(stored, codePage);
+        const std::string name = kv::cli::StoredNameToFileName(stored, codePage);
         if (!kv::IsPlainStoredName(name)) continue;
         if (name == "." || name == ".." || name.find_first_of(std::string("/\\:\x7f\0", 5)) != std::string::npos) std::abort();
         for (char c : name)
