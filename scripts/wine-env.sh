@@ -144,15 +144,24 @@ kv_prefix_ready32() {  # name
 
 # A persistent server with Wine's services started, so that test processes
 # neither pay for them nor leave them holding CTest's output pipe open.
+# A start that fails is tried once more from a stopped server (seen once: a
+# wineboot that ended with an error after a few seconds in a fresh copy).
 kv_wine_up() {  # name
-  local prefix
+  local prefix attempt status
   prefix=$(kv_prefix "$1")
+  for attempt in 1 2; do
+    kv_prefix_stop "$prefix"
+    WINEPREFIX="$prefix" setsid /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 &
+    sleep 1
+    status=0
+    WINEPREFIX="$prefix" kv_run_watched "$prefix" "the services of $prefix" \
+      setsid /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 0 ] && return 0
+    echo "Wine's services did not start in $prefix (attempt $attempt, status $status)"
+  done
   kv_prefix_stop "$prefix"
-  WINEPREFIX="$prefix" setsid /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 &
-  sleep 1
-  WINEPREFIX="$prefix" kv_run_watched "$prefix" "the services of $prefix" \
-    setsid /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 \
-    || { echo "FAILED: Wine's services did not start in $prefix"; return 1; }
+  echo "FAILED: Wine's services did not start in $prefix"
+  return 1
 }
 
 kv_wine_down() {  # name
