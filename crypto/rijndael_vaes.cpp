@@ -2,7 +2,12 @@
 
 #include "crypto/rijndael_aesni.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// Built for 64-bit x86 outside Windows only. The Windows tool chain does not
+// keep the stack 32-byte aligned for the compiler's YMM spills (32-bit: 4-byte
+// stacks; 64-bit: no realignment under its unwind rules); the emulated 32-bit
+// tests showed wrong blocks and then a crash. Windows builds use the 128-bit
+// AES instructions, which need no more than 16 bytes.
+#if defined(__x86_64__) && !defined(_WIN32)
 
 #include <cpuid.h>
 #include <immintrin.h>
@@ -13,13 +18,8 @@ namespace kv::rijndael_vaes {
 
 namespace {
 
-// Pairs of blocks decoded side by side: 16 blocks on x86_64 (16 YMM
-// registers), 8 on i686 (8 registers).
-#if defined(__x86_64__)
+// Pairs of blocks decoded side by side: 16 blocks, one per YMM register.
 constexpr std::size_t kPairs = 8;
-#else
-constexpr std::size_t kPairs = 4;
-#endif
 
 bool Detect() {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -78,7 +78,7 @@ KV_TARGET_VAES void DecryptCBC(const std::uint8_t* rk, int rounds, std::uint8_t*
 
 }  // namespace kv::rijndael_vaes
 
-#else  // not x86
+#else  // not 64-bit x86 outside Windows
 
 namespace kv::rijndael_vaes {
 

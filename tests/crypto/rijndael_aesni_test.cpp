@@ -2,8 +2,8 @@
 // code: the same bytes and the same Feedback for single blocks, for CBC
 // decoding of any number of blocks (through the several-blocks-at-once
 // DecodeBlocksCBC), in place and out of place, on unaligned buffers and across
-// calls; once with the 128-bit instructions and once with VAES. Skipped on a
-// CPU without them (the known answers still run there).
+// calls; once with the 128-bit instructions and once with VAES, for those the
+// CPU and the build have (the known answers run everywhere).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,8 +17,6 @@ namespace {
 class RijndaelHardware : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (!TCipher_Rijndael::HardwareSupported()) GTEST_SKIP() << "this CPU has no AES instructions";
-        if (GetParam() && !TCipher_Rijndael::WideHardwareSupported()) GTEST_SKIP() << "this CPU has no VAES";
         hardware_.AllowWideHardware(GetParam());
         ASSERT_EQ(hardware_.UsesWideHardware(), GetParam());
         portable_.ForcePortable(true);
@@ -151,7 +149,17 @@ TEST_P(RijndaelHardware, SwitchingPathsMidStreamChangesNothing) {
 }
 
 // false: the 128-bit AES instructions; true: VAES, two blocks per instruction.
-INSTANTIATE_TEST_SUITE_P(Width, RijndaelHardware, ::testing::Values(false, true),
+// Only the widths this CPU and build have are instantiated (rather than
+// skipped from SetUp: a skip there crashed the emulated 32-bit test run).
+std::vector<bool> AvailableWidths() {
+    std::vector<bool> widths;
+    if (TCipher_Rijndael::HardwareSupported()) widths.push_back(false);
+    if (TCipher_Rijndael::WideHardwareSupported()) widths.push_back(true);
+    return widths;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RijndaelHardware);
+INSTANTIATE_TEST_SUITE_P(Width, RijndaelHardware, ::testing::ValuesIn(AvailableWidths()),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Vaes" : "AesNi"; });
 
 }  // namespace
