@@ -4,6 +4,7 @@
 
 #include "crypto/blowfish_tables.h"
 #include "crypto/byte_order.h"
+#include "crypto/cbc_lanes.h"
 
 namespace kv {
 
@@ -52,6 +53,29 @@ inline void DecryptHalves(const Schedule& k, std::uint32_t& left, std::uint32_t&
     left = r ^ k.P[0];
     right = l;
 }
+
+// Decryption of n blocks at `blocks`, their rounds interleaved.
+template <std::size_t n>
+inline void DecryptBlocks(const Schedule& k, std::uint8_t* blocks) {
+    std::uint32_t l[n], r[n];
+    for (std::size_t j = 0; j < n; ++j) {
+        l[j] = LoadBE32(blocks + 8 * j) ^ k.P[kRounds + 1];
+        r[j] = LoadBE32(blocks + 8 * j + 4);
+    }
+    for (int i = kRounds; i >= 1; i -= 2) {
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < n; ++j) r[j] ^= F(k, l[j]) ^ k.P[i];
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < n; ++j) l[j] ^= F(k, r[j]) ^ k.P[i - 1];
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        StoreBE32(blocks + 8 * j, r[j] ^ k.P[0]);
+        StoreBE32(blocks + 8 * j + 4, l[j]);
+    }
+}
+
+// Four blocks side by side keep the eight halves in registers on x86_64.
+constexpr std::size_t kLanes = 4;
 
 }  // namespace
 
@@ -102,6 +126,20 @@ void TCipher_Blowfish::Decode(std::uint8_t* block) {
     DecryptHalves(ScheduleOf(UserData), l, r);
     StoreBE32(block, l);
     StoreBE32(block + 4, r);
+}
+
+void TCipher_Blowfish::DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                                   std::size_t count) {
+    const Schedule& k = ScheduleOf(UserData);
+    DecodeCBC64<kLanes>(
+        [&k](std::uint8_t* blocks, std::size_t n) {
+            if (n == kLanes) {
+                DecryptBlocks<kLanes>(k, blocks);
+                return;
+            }
+            for (std::size_t j = 0; j < n; ++j) DecryptBlocks<1>(k, blocks + 8 * j);
+        },
+        feedback, source, dest, count);
 }
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 // way. The schedule (S-boxes 4096 bytes, then the 18-word P-array) lives in
 // UserData in host word order. Encode/Decode use key-dependent table look-ups
 // and are not constant-time against cache-timing observers.
+#include <cstddef>
 #include <cstdint>
 
 #include "crypto/cipher.h"
@@ -35,6 +36,11 @@ public:
     void Init(const void* key, int size, const void* iv) override;
     void Encode(std::uint8_t* block) override;
     void Decode(std::uint8_t* block) override;
+
+protected:
+    // Decodes four blocks at a time with their rounds interleaved.
+    void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                         std::size_t count) override;
 };
 
 }  // namespace kv

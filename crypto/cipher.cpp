@@ -1,11 +1,13 @@
 #include "crypto/cipher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "base/wipe_memory.h"
 #include "crypto/hash.h"
+#include "crypto/helper_thread.h"
 #include "crypto/library_utils.h"
 #include "crypto/random.h"
 
@@ -141,17 +143,55 @@ void TCipher::EncodeBuffer(const void* source, void* dest, int size) {
     if (whole < size) CodeTail(s + whole, d + whole, size - whole);
 }
 
-void TCipher::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) {
+void TCipher::DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                              std::size_t count) {
     const std::size_t b = static_cast<std::size_t>(context_.BlockSize);
     std::uint8_t next[kMaxBlockSize];  // the ciphertext block, kept while it is decoded in place
     for (std::size_t i = 0; i < count; ++i, source += b, dest += b) {
         std::memcpy(next, source, b);
         if (dest != source) std::memcpy(dest, source, b);
         Decode(dest);
-        XorInto(dest, dest, Feedback, static_cast<int>(b));
-        std::memcpy(Feedback, next, b);
+        XorInto(dest, dest, feedback, static_cast<int>(b));
+        std::memcpy(feedback, next, b);
     }
     SecureZero(next, sizeof next);
+}
+
+void TCipher::DecodeCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) {
+    const std::size_t b = static_cast<std::size_t>(context_.BlockSize);
+    if (count * b < kParallelBytes || !SplitsLargeBuffers()) {
+        DecodeBlocksCBC(Feedback, source, dest, count);
+        return;
+    }
+    // Every block needs only its own and the previous ciphertext block, so
+    // the buffer splits into parts that start from copies of the ciphertext
+    // block before them, all taken before any part is decoded (in place) over
+    // them. Parts of at least 16 KiB, at most kMaxParts of them.
+    constexpr std::size_t kMaxParts = 32;
+    struct TParts {
+        TCipher* self;
+        const std::uint8_t* source;
+        std::uint8_t* dest;
+        std::size_t count;
+        std::size_t perPart;
+        std::size_t blockSize;
+        std::uint8_t feedback[kMaxParts][kMaxBlockSize];
+    } parts{this, source, dest, count, 0, b, {}};
+    parts.perPart = std::max<std::size_t>(16384 / b, (count + kMaxParts - 1) / kMaxParts);
+    const std::size_t partCount = (count + parts.perPart - 1) / parts.perPart;
+    std::memcpy(parts.feedback[0], Feedback, b);
+    for (std::size_t p = 1; p < partCount; ++p) std::memcpy(parts.feedback[p], source + (p * parts.perPart - 1) * b, b);
+    std::uint8_t last[kMaxBlockSize];
+    std::memcpy(last, source + (count - 1) * b, b);
+    RunParts(
+        [](void* context, std::size_t p) {
+            auto& t = *static_cast<TParts*>(context);
+            const std::size_t first = p * t.perPart;
+            const std::size_t n = std::min(t.perPart, t.count - first);
+            t.self->DecodeBlocksCBC(t.feedback[p], t.source + first * t.blockSize, t.dest + first * t.blockSize, n);
+        },
+        &parts, partCount);
+    std::memcpy(Feedback, last, b);
 }
 
 void TCipher::DecodeBuffer(const void* source, void* dest, int size) {
@@ -163,7 +203,7 @@ void TCipher::DecodeBuffer(const void* source, void* dest, int size) {
     const int whole = size - size % b;
     switch (Mode) {
         case cmCBC:
-            DecodeBlocksCBC(s, d, static_cast<std::size_t>(whole / b));
+            DecodeCBC(s, d, static_cast<std::size_t>(whole / b));
             break;
         case cmCTS:
             for (int i = 0; i < whole; i += b) {

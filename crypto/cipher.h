@@ -63,9 +63,13 @@ public:
     void InitKey(std::string_view password, const void* iv);
 
     // Code `size` bytes in the current Mode; source and dest may be equal.
-    // Raise ECipherException 3 when not initialised.
+    // Raise ECipherException 3 when not initialised. CBC decoding of a large
+    // buffer (kParallelBytes or more) decodes its parts on two threads where
+    // a second processor is free (crypto/helper_thread.h); the bytes and the
+    // Feedback are the same as on one thread.
     void EncodeBuffer(const void* source, void* dest, int size);
     void DecodeBuffer(const void* source, void* dest, int size);
+    static constexpr std::size_t kParallelBytes = 65536;
 
     int BlockSize() const { return context_.BlockSize; }
     int KeySize() const { return context_.KeySize; }
@@ -86,10 +90,19 @@ protected:
     // Second half: installs Vector (given, or E_K(all 0xFF)) and Feedback.
     virtual void InitEnd(const void* iv);
 
-    // CBC decoding of `count` whole blocks, source and dest may be equal.
-    // The default runs Decode block by block; a cipher may override it with a
-    // faster form that gives the same bytes and leaves the same Feedback.
-    virtual void DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count);
+    // CBC decoding of `count` whole blocks, source and dest equal or apart,
+    // chained from the BlockSize bytes at `feedback`, which end as the last
+    // ciphertext block. The default runs Decode block by block; a cipher may
+    // override it with a faster form that gives the same bytes. It may run on
+    // two threads at once for two parts of one buffer (see DecodeBuffer), so
+    // it reads the object's key material only and writes nothing but
+    // `feedback` and `dest`.
+    virtual void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                                 std::size_t count);
+    // Whether CBC decoding of a large buffer is worth splitting over two
+    // threads: true unless the cipher is so fast that waiting for a helper
+    // that a busy machine has not scheduled would cost more than it saves.
+    virtual bool SplitsLargeBuffers() const { return true; }
 
     void CodeInit(TPAction action) override;
     void CodeDone(TPAction action) override;
@@ -102,6 +115,7 @@ protected:
 
 private:
     void RequireInitialized() const;
+    void DecodeCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count);
     void CodeTail(const std::uint8_t* source, std::uint8_t* dest, int r);
 
     TCipherContext context_;

@@ -4,6 +4,7 @@
 
 #include "base/wipe_memory.h"
 #include "crypto/byte_order.h"
+#include "crypto/crc32_clmul.h"
 
 namespace kv {
 
@@ -33,7 +34,7 @@ const std::uint8_t kTestVector[THash_CRC32::kDigestSize] = {0x58, 0xEE, 0x1F, 0x
 
 }  // namespace
 
-std::uint32_t CRC32(std::uint32_t crc, const void* data, std::size_t size) {
+std::uint32_t CRC32Portable(std::uint32_t crc, const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     const auto& t = kTables;
     while (size >= kSlices) {
@@ -51,6 +52,24 @@ std::uint32_t CRC32(std::uint32_t crc, const void* data, std::size_t size) {
     for (; size > 0; --size) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
     return crc;
 }
+
+namespace {
+
+using CrcUpdate = std::uint32_t (*)(std::uint32_t, const void*, std::size_t);
+
+// Chosen at start-up, before any decoding; the function-local static keeps
+// the choice right even for a call from another file's static initialisation.
+CrcUpdate ChosenUpdate() {
+    static const CrcUpdate chosen = crc32_clmul::Supported() ? &crc32_clmul::Update : &CRC32Portable;
+    return chosen;
+}
+[[maybe_unused]] const CrcUpdate kChosenAtStartUp = ChosenUpdate();
+
+}  // namespace
+
+std::uint32_t CRC32(std::uint32_t crc, const void* data, std::size_t size) { return ChosenUpdate()(crc, data, size); }
+
+const char* CRC32Method() { return crc32_clmul::Supported() ? "carry-less multiply" : "slicing by 16"; }
 
 THash_CRC32::~THash_CRC32() {
     SecureZero(digest_, sizeof digest_);

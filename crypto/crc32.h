@@ -11,10 +11,18 @@ namespace kv {
 // returns it. No initial or final inversion happens here: callers wanting the
 // usual CRC-32 start from 0xFFFFFFFF and complement the result, and may split
 // the data anywhere (CRC32(CRC32(c, a), b) equals CRC32(c, a + b)). size 0
-// returns crc unchanged and does not read `data`. Portable code, no
-// allocation; runs over every decrypted byte, so it processes 16 bytes per
-// step (slicing-by-16, 16 KiB of tables).
+// returns crc unchanged and does not read `data`. No allocation. It runs over
+// every decrypted byte, so it folds with the carry-less multiply instruction
+// where the CPU has it (chosen once, at start-up) and otherwise runs the
+// portable table code; both give the same results.
 std::uint32_t CRC32(std::uint32_t crc, const void* data, std::size_t size);
+
+// The portable form of CRC32: 16 bytes per step (slicing-by-16, 16 KiB of
+// tables). For tests and benchmarks, and for the folding code's short ends.
+std::uint32_t CRC32Portable(std::uint32_t crc, const void* data, std::size_t size);
+
+// Which form CRC32 runs on this CPU: "carry-less multiply" or "slicing by 16".
+const char* CRC32Method();
 
 // The payload checksum as a hash object: Init sets the register to 0xFFFFFFFF,
 // Calc advances it, Done complements it; the digest is the 4 bytes of the

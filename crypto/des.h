@@ -6,8 +6,9 @@
 // TCipher_1DES: single DES with an 8-byte key; a shorter key is zero-filled to
 // 8 bytes, a longer one cut (or ECipherException 2 when CheckCipherKeySize is
 // set). UserData: the encryption schedule (128 bytes), then the decryption
-// schedule (128 bytes); each is 16 round keys of 8 bytes, one 6-bit S-box
-// input per byte. Not named by any container; the base of TCipher_3DES.
+// schedule (128 bytes); each is 16 round keys of two 32-bit words in host
+// order, which hold the eight 6-bit S-box inputs where the round function
+// reads them. Not named by any container; the base of TCipher_3DES.
 //
 // TCipher_3DES: three independent keys from a zero-filled 24-byte area,
 // K1 = bytes 0..7, K2 = 8..15, K3 = 16..23, so a 16-byte key gives K3 = eight
@@ -15,8 +16,11 @@
 // Decode(y) = D_K1(E_K2(D_K3(y))). UserData: six schedules, E K1, D K2, E K3
 // (Encode), then D K3, E K2, D K1 (Decode).
 //
+// CBC decoding runs four blocks through the rounds side by side.
+//
 // Table look-ups are indexed by key-dependent values; not constant-time
 // against cache-timing observers.
+#include <cstddef>
 #include <cstdint>
 
 #include "crypto/cipher.h"
@@ -40,8 +44,15 @@ public:
     void Decode(std::uint8_t* block) override;
 
 protected:
-    // For derived classes with a larger key and schedule area.
-    TCipher_1DES(const TCipherContext& context, TProtection* protection) : TCipher(context, protection) {}
+    // For derived classes with a larger key and schedule area and `stages`
+    // DES operations per block.
+    TCipher_1DES(const TCipherContext& context, int stages, TProtection* protection)
+        : TCipher(context, protection), stages_(stages) {}
+
+    // Decodes four blocks at a time with their rounds interleaved; the
+    // decryption schedules follow the `stages_` encryption schedules.
+    void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                         std::size_t count) override;
 
     static constexpr int kScheduleSize = 128;
     // Writes the 16 round keys of the 8-byte DES key into `schedule`, in
@@ -51,6 +62,9 @@ protected:
     // at `schedules`, `schedules` + 128, ... (the permutations between two
     // stages cancel and are skipped).
     static void Crypt(const std::uint8_t* schedules, int stages, std::uint8_t* block);
+
+private:
+    int stages_ = 1;
 };
 
 class TCipher_3DES : public TCipher_1DES {
@@ -58,7 +72,7 @@ public:
     static constexpr TCipherContext Context{8, 24, 768};
     static constexpr const char* kClassName = "TCipher_3DES";
 
-    explicit TCipher_3DES(TProtection* protection = nullptr) : TCipher_1DES(Context, protection) {}
+    explicit TCipher_3DES(TProtection* protection = nullptr) : TCipher_1DES(Context, 3, protection) {}
     const char* ClassName() const override { return kClassName; }
 
     static const std::uint8_t* TestVector();

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "base/wipe_memory.h"
 #include "crypto/byte_order.h"
+#include "crypto/cbc_lanes.h"
 
 namespace kv {
 
@@ -59,6 +61,31 @@ inline void LoadKey(const std::uint8_t* userData, std::uint32_t (&k)[8]) {
     for (int i = 0; i < 8; ++i) k[i] = LoadLE32(userData + 4 * i);
 }
 
+// Decryption of n blocks at `blocks`, their rounds interleaved.
+template <std::size_t n>
+inline void DecryptBlocks(const std::uint32_t (&k)[8], std::uint8_t* blocks) {
+    std::uint32_t n1[n], n2[n];
+    for (std::size_t j = 0; j < n; ++j) {
+        n1[j] = LoadLE32(blocks + 8 * j);
+        n2[j] = LoadLE32(blocks + 8 * j + 4);
+    }
+    auto twoRounds = [&](std::uint32_t a, std::uint32_t b) {
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < n; ++j) n2[j] ^= F(n1[j] + a);
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < n; ++j) n1[j] ^= F(n2[j] + b);
+    };
+    for (int i = 0; i < 8; i += 2) twoRounds(k[i], k[i + 1]);
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 7; i > 0; i -= 2) twoRounds(k[i], k[i - 1]);
+    for (std::size_t j = 0; j < n; ++j) {
+        StoreLE32(blocks + 8 * j, n2[j]);
+        StoreLE32(blocks + 8 * j + 4, n1[j]);
+    }
+}
+
+constexpr std::size_t kLanes = 4;
+
 }  // namespace
 
 const std::uint8_t* TCipher_Gost::TestVector() { return kTestVector; }
@@ -89,6 +116,22 @@ void TCipher_Gost::Decode(std::uint8_t* block) {
         for (int i = 7; i > 0; i -= 2) TwoRounds(n1, n2, k[i], k[i - 1]);
     StoreLE32(block, n2);
     StoreLE32(block + 4, n1);
+}
+
+void TCipher_Gost::DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                                   std::size_t count) {
+    std::uint32_t k[8];
+    LoadKey(UserData, k);
+    DecodeCBC64<kLanes>(
+        [&k](std::uint8_t* blocks, std::size_t n) {
+            if (n == kLanes) {
+                DecryptBlocks<kLanes>(k, blocks);
+                return;
+            }
+            for (std::size_t j = 0; j < n; ++j) DecryptBlocks<1>(k, blocks + 8 * j);
+        },
+        feedback, source, dest, count);
+    SecureZero(k, sizeof k);
 }
 
 }  // namespace kv

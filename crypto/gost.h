@@ -17,6 +17,7 @@
 // result is written as N2 to bytes 0..3 and N1 to bytes 4..7. The tables do
 // not depend on the key, but their indices do: not constant-time against
 // cache-timing observers.
+#include <cstddef>
 #include <cstdint>
 
 #include "crypto/cipher.h"
@@ -38,6 +39,11 @@ public:
     void Init(const void* key, int size, const void* iv) override;
     void Encode(std::uint8_t* block) override;
     void Decode(std::uint8_t* block) override;
+
+protected:
+    // Decodes four blocks at a time with their rounds interleaved.
+    void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                         std::size_t count) override;
 };
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include "crypto/byte_order.h"
 #include "crypto/rijndael_aesni.h"
 #include "crypto/rijndael_tables.h"
+#include "crypto/rijndael_vaes.h"
 
 namespace kv {
 
@@ -117,6 +118,8 @@ const std::uint8_t* TCipher_Rijndael::TestVector() { return kTestVector; }
 
 bool TCipher_Rijndael::HardwareSupported() { return rijndael_aesni::Supported(); }
 
+bool TCipher_Rijndael::WideHardwareSupported() { return rijndael_aesni::Supported() && rijndael_vaes::Supported(); }
+
 void TCipher_Rijndael::Init(const void* key, int size, const void* iv) {
     InitBegin(size);
     std::uint8_t key32[32] = {};
@@ -141,18 +144,22 @@ void TCipher_Rijndael::Decode(std::uint8_t* block) {
         DecryptPortable(UserData + kScheduleBytes, Rounds, block, block);
 }
 
-void TCipher_Rijndael::DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) {
+void TCipher_Rijndael::DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                                   std::size_t count) {
     const std::uint8_t* dk = UserData + kScheduleBytes;
     if (useHardware_) {
-        rijndael_aesni::DecryptCBC(dk, Rounds, Feedback, source, dest, count);
+        if (useWide_)
+            rijndael_vaes::DecryptCBC(dk, Rounds, feedback, source, dest, count);
+        else
+            rijndael_aesni::DecryptCBC(dk, Rounds, feedback, source, dest, count);
         return;
     }
     std::uint8_t cipherBlock[16];
     for (; count > 0; --count, source += 16, dest += 16) {
         std::memcpy(cipherBlock, source, 16);
         DecryptPortable(dk, Rounds, cipherBlock, dest);
-        for (int i = 0; i < 16; i += 4) StoreLE32(dest + i, LoadLE32(dest + i) ^ LoadLE32(Feedback + i));
-        std::memcpy(Feedback, cipherBlock, 16);
+        for (int i = 0; i < 16; i += 4) StoreLE32(dest + i, LoadLE32(dest + i) ^ LoadLE32(feedback + i));
+        std::memcpy(feedback, cipherBlock, 16);
     }
 }
 

@@ -15,7 +15,8 @@
 // AES instructions (AES-NI, rijndael_aesni.cpp), chosen when the CPU has them,
 // and portable table code otherwise. Only the AES-NI path is constant-time;
 // the table path is open to cache-timing observers. CBC decoding with AES-NI
-// runs several blocks through the rounds side by side.
+// runs several blocks through the rounds side by side, two per instruction
+// with VAES (rijndael_vaes.cpp) where the CPU has it.
 #include <cstddef>
 #include <cstdint>
 
@@ -48,13 +49,25 @@ public:
     // normal choice. Both give the same bytes, so it may be switched any time.
     void ForcePortable(bool portable) { useHardware_ = !portable && HardwareSupported(); }
 
+    // Whether this CPU also has the vector AES instructions (VAES on 256-bit
+    // registers); CBC decoding with the AES instructions then uses them.
+    static bool WideHardwareSupported();
+    // For tests and benchmarks only: false keeps CBC decoding on the 128-bit
+    // AES instructions even where VAES exists; true returns to the normal choice.
+    void AllowWideHardware(bool allow) { useWide_ = allow && WideHardwareSupported(); }
+    bool UsesWideHardware() const { return useHardware_ && useWide_; }
+
     int Rounds = 0;  // 10, 12 or 14 once a key is installed
 
 protected:
-    void DecodeBlocksCBC(const std::uint8_t* source, std::uint8_t* dest, std::size_t count) override;
+    void DecodeBlocksCBC(std::uint8_t* feedback, const std::uint8_t* source, std::uint8_t* dest,
+                         std::size_t count) override;
+    // The AES instructions decode a 16 KiB part in microseconds: not split.
+    bool SplitsLargeBuffers() const override { return !useHardware_; }
 
 private:
     bool useHardware_ = HardwareSupported();
+    bool useWide_ = WideHardwareSupported();
 };
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "crypto/blowfish.h"
@@ -256,6 +257,62 @@ void CheckCommonCipherRules(const std::function<std::unique_ptr<TCipher>()>& mak
         c->DecodeBuffer(work.data(), work.data(), r);
         for (int i = 0; i < r; ++i) EXPECT_EQ(work[static_cast<std::size_t>(i)], data[static_cast<std::size_t>(i)] ^ k[static_cast<std::size_t>(i)]);
         for (int i = 0; i < b; ++i) EXPECT_EQ(c->GetFeedback()[i], iv[static_cast<std::size_t>(i)] ^ k[static_cast<std::size_t>(i)]);
+    }
+    // CBC decoding of n whole blocks in one call (which may run several
+    // blocks side by side) equals the single-block Decode XORed with the
+    // previous ciphertext block, for every group size and remainder, out of
+    // place on an unaligned buffer and in place; Feedback ends as the last
+    // ciphertext block.
+    c->Init(key.data(), keySize, iv.data());
+    c->Mode = cmCBC;
+    for (int n = 1; n <= 19; ++n) {
+        const std::size_t size = static_cast<std::size_t>(n * b);
+        const auto cipherText = PatternBytes(size, 300 + static_cast<std::uint32_t>(n));
+        std::vector<std::uint8_t> expected(size);
+        std::vector<std::uint8_t> previous(iv.begin(), iv.begin() + b);
+        for (std::size_t at = 0; at < size; at += static_cast<std::size_t>(b)) {
+            std::copy_n(cipherText.begin() + static_cast<std::ptrdiff_t>(at), b, expected.begin() + static_cast<std::ptrdiff_t>(at));
+            c->Decode(expected.data() + at);
+            for (int i = 0; i < b; ++i) expected[at + static_cast<std::size_t>(i)] ^= previous[static_cast<std::size_t>(i)];
+            previous.assign(cipherText.begin() + static_cast<std::ptrdiff_t>(at),
+                            cipherText.begin() + static_cast<std::ptrdiff_t>(at) + b);
+        }
+        std::vector<std::uint8_t> unaligned(size + 1);
+        c->Done();
+        c->DecodeBuffer(cipherText.data(), unaligned.data() + 1, n * b);
+        EXPECT_EQ(std::vector<std::uint8_t>(unaligned.begin() + 1, unaligned.end()), expected) << n << " blocks";
+        EXPECT_EQ(Feedback(*c), previous) << n << " blocks";
+        auto inPlace = cipherText;
+        c->Done();
+        c->DecodeBuffer(inPlace.data(), inPlace.data(), n * b);
+        EXPECT_EQ(inPlace, expected) << n << " blocks in place";
+    }
+
+    // A buffer large enough to be decoded in two halves side by side gives
+    // the bytes and the Feedback of decoding it in small calls, in place and
+    // out of place (the halves meet at an odd block).
+    {
+        const std::size_t size = TCipher::kParallelBytes + static_cast<std::size_t>(3 * b) + 5;
+        const auto cipherText = PatternBytes(size, 400);
+        c->Init(key.data(), keySize, iv.data());
+        c->Mode = cmCBC;
+        std::vector<std::uint8_t> expected(size);
+        const std::size_t piece = static_cast<std::size_t>(64 * b);
+        for (std::size_t at = 0; at < size; at += piece) {
+            const std::size_t n = std::min(piece, size - at);
+            c->DecodeBuffer(cipherText.data() + at, expected.data() + at, static_cast<int>(n));
+        }
+        const auto endFeedback = Feedback(*c);
+        std::vector<std::uint8_t> whole(size);
+        c->Done();
+        c->DecodeBuffer(cipherText.data(), whole.data(), static_cast<int>(size));
+        EXPECT_EQ(whole, expected) << "out of place";
+        EXPECT_EQ(Feedback(*c), endFeedback);
+        auto inPlace = cipherText;
+        c->Done();
+        c->DecodeBuffer(inPlace.data(), inPlace.data(), static_cast<int>(size));
+        EXPECT_EQ(inPlace, expected) << "in place";
+        EXPECT_EQ(Feedback(*c), endFeedback);
     }
 
     // Protect returns the object to uninitialised.

@@ -1,13 +1,17 @@
-// The sliced CRC-32 against the one-bit-at-a-time definition of the reflected
-// polynomial, for every short length at every alignment, so that each table
-// slice and the byte-wise tail are exercised.
+// Every form of the CRC-32 (the portable slicing-by-16, the carry-less
+// multiply folding where the CPU has it, and the one CRC32 chose) against the
+// one-bit-at-a-time definition of the reflected polynomial, for every length
+// up to several folding steps at every alignment, so that each table slice,
+// each folding stage and the short ends are exercised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "crypto/crc32.h"
+#include "crypto/crc32_clmul.h"
 
 namespace kv {
 namespace {
@@ -20,16 +24,50 @@ std::uint32_t BitwiseCrc32(std::uint32_t crc, const std::uint8_t* p, std::size_t
     return crc;
 }
 
-TEST(Crc32, MatchesBitwiseDefinitionForAllLengthsAndAlignments) {
+struct TCrcForm {
+    const char* Name;
+    std::uint32_t (*Update)(std::uint32_t, const void*, std::size_t);
+    bool Available;
+};
+
+const TCrcForm kForms[] = {
+    {"portable", &CRC32Portable, true},
+    {"carry-less multiply", &crc32_clmul::Update, crc32_clmul::Supported()},
+    {"chosen", &CRC32, true},
+};
+
+TEST(Crc32, EveryFormMatchesBitwiseDefinitionForAllLengthsAndAlignments) {
     std::mt19937 rng(5);
-    std::vector<std::uint8_t> data(200);
+    std::vector<std::uint8_t> data(600);
     for (auto& b : data) b = static_cast<std::uint8_t>(rng());
     for (std::size_t offset = 0; offset < 8; ++offset) {
         for (std::size_t size = 0; size + offset <= data.size(); ++size) {
             const std::uint32_t start = rng();
-            ASSERT_EQ(CRC32(start, data.data() + offset, size), BitwiseCrc32(start, data.data() + offset, size))
-                << "offset " << offset << ", size " << size;
+            const std::uint32_t expected = BitwiseCrc32(start, data.data() + offset, size);
+            for (const TCrcForm& form : kForms) {
+                if (!form.Available) continue;
+                ASSERT_EQ(form.Update(start, data.data() + offset, size), expected)
+                    << form.Name << ", offset " << offset << ", size " << size;
+            }
         }
+    }
+}
+
+// A long input (many folding steps) split at odd places gives the register of
+// the whole, in every form.
+TEST(Crc32, LongInputInPiecesEqualsWhole) {
+    std::vector<std::uint8_t> data(1 << 20);
+    std::mt19937 rng(9);
+    for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+    const std::uint32_t whole = BitwiseCrc32(0xFFFFFFFFu, data.data(), data.size());
+    for (const TCrcForm& form : kForms) {
+        if (!form.Available) continue;
+        SCOPED_TRACE(form.Name);
+        EXPECT_EQ(form.Update(0xFFFFFFFFu, data.data(), data.size()), whole);
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t at = 0, piece = 1; at < data.size(); at += piece, piece = piece * 3 + 7)
+            crc = form.Update(crc, data.data() + at, std::min(piece, data.size() - at));
+        EXPECT_EQ(crc, whole);
     }
 }
 

@@ -2,7 +2,8 @@
 // code: the same bytes and the same Feedback for single blocks, for CBC
 // decoding of any number of blocks (through the several-blocks-at-once
 // DecodeBlocksCBC), in place and out of place, on unaligned buffers and across
-// calls. Skipped on a CPU without AES-NI (the known answers still run there).
+// calls; once with the 128-bit instructions and once with VAES, for those the
+// CPU and the build have (the known answers run everywhere).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,10 +14,11 @@
 namespace kv {
 namespace {
 
-class RijndaelHardware : public ::testing::Test {
+class RijndaelHardware : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (!TCipher_Rijndael::HardwareSupported()) GTEST_SKIP() << "this CPU has no AES instructions";
+        hardware_.AllowWideHardware(GetParam());
+        ASSERT_EQ(hardware_.UsesWideHardware(), GetParam());
         portable_.ForcePortable(true);
         ASSERT_TRUE(hardware_.UsesHardware());
         ASSERT_FALSE(portable_.UsesHardware());
@@ -37,7 +39,7 @@ protected:
 
 const std::size_t kKeySizes[] = {0, 1, 15, 16, 17, 20, 24, 25, 31, 32};
 
-TEST_F(RijndaelHardware, SingleBlocksAndDerivedVectorAgree) {
+TEST_P(RijndaelHardware, SingleBlocksAndDerivedVectorAgree) {
     for (std::size_t n : kKeySizes) {
         SCOPED_TRACE(n);
         InitBoth(test::PatternBytes(n, 30 + static_cast<std::uint32_t>(n)), nullptr);
@@ -61,7 +63,7 @@ TEST_F(RijndaelHardware, SingleBlocksAndDerivedVectorAgree) {
     }
 }
 
-TEST_F(RijndaelHardware, CbcDecodingOfAnyBlockCountAgrees) {
+TEST_P(RijndaelHardware, CbcDecodingOfAnyBlockCountAgrees) {
     const auto iv = test::PatternBytes(16, 50);
     for (std::size_t n : kKeySizes) {
         const auto key = test::PatternBytes(n, 51 + static_cast<std::uint32_t>(n));
@@ -92,7 +94,7 @@ TEST_F(RijndaelHardware, CbcDecodingOfAnyBlockCountAgrees) {
     }
 }
 
-TEST_F(RijndaelHardware, FeedbackCarriesAcrossCalls) {
+TEST_P(RijndaelHardware, FeedbackCarriesAcrossCalls) {
     const auto key = test::PatternBytes(32, 60);
     const auto data = test::PatternBytes(16 * 50 + 5, 61);
     InitBoth(key, nullptr);
@@ -114,7 +116,7 @@ TEST_F(RijndaelHardware, FeedbackCarriesAcrossCalls) {
     EXPECT_EQ(one, a);
 }
 
-TEST_F(RijndaelHardware, EachPathDecodesWhatTheOtherEncoded) {
+TEST_P(RijndaelHardware, EachPathDecodesWhatTheOtherEncoded) {
     const auto key = test::PatternBytes(24, 70);
     const auto iv = test::PatternBytes(16, 71);
     const auto data = test::PatternBytes(16 * 77 + 9, 72);
@@ -131,7 +133,7 @@ TEST_F(RijndaelHardware, EachPathDecodesWhatTheOtherEncoded) {
     EXPECT_EQ(fromHardware, data);
 }
 
-TEST_F(RijndaelHardware, SwitchingPathsMidStreamChangesNothing) {
+TEST_P(RijndaelHardware, SwitchingPathsMidStreamChangesNothing) {
     const auto key = test::PatternBytes(32, 80);
     const auto data = test::PatternBytes(16 * 40, 81);
     InitBoth(key, nullptr);
@@ -145,6 +147,20 @@ TEST_F(RijndaelHardware, SwitchingPathsMidStreamChangesNothing) {
     portable_.DecodeBuffer(data.data(), whole.data(), static_cast<int>(data.size()));
     EXPECT_EQ(mixed, whole);
 }
+
+// false: the 128-bit AES instructions; true: VAES, two blocks per instruction.
+// Only the widths this CPU and build have are instantiated (rather than
+// skipped from SetUp: a skip there crashed the emulated 32-bit test run).
+std::vector<bool> AvailableWidths() {
+    std::vector<bool> widths;
+    if (TCipher_Rijndael::HardwareSupported()) widths.push_back(false);
+    if (TCipher_Rijndael::WideHardwareSupported()) widths.push_back(true);
+    return widths;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RijndaelHardware);
+INSTANTIATE_TEST_SUITE_P(Width, RijndaelHardware, ::testing::ValuesIn(AvailableWidths()),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Vaes" : "AesNi"; });
 
 }  // namespace
 }  // namespace kv

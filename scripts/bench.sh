@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Our speed against Crypto++ and OpenSSL, side by side in one run: CBC
+# decryption per cipher, CRC-32, and whole container bodies (stored and
+# compressed, single ciphers and the four-cipher chain) against a reference
+# made of the library's CBC decryption, zlib's inflate and zlib's crc32.
+# Installs the reference libraries when missing (benchmarks only; the product
+# never links them), builds build/bench with -DKV_BUILD_BENCH=ON and runs the
+# comparison; arguments go to it (--size MiB, --reps N, --only TEXT).
+# Usage: scripts/bench.sh [--size 64] [--reps 5] [--only Rijndael]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+missing=()
+for p in libcrypto++-dev libssl-dev pkg-config cmake ninja-build g++ zlib1g-dev googletest; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "bench: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kvdecrypt/ccache}" CCACHE_BASEDIR="$root"
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON >/dev/null
+ninja -C build/bench -j2 kv_compare_bench >/dev/null
+exec build/bench/bench/kv_compare_bench "$@"
