@@ -16,6 +16,13 @@ void WipeMemory(void* buffer, std::size_t size, int passes) {
     SecureFill(buffer, 0x00, size);
 }
 
+__attribute__((noinline)) void BurnStack(std::size_t size) noexcept {
+    // A variable-length area, so that every byte the caller's callees used is
+    // covered whatever the size; SecureFill keeps the writes.
+    void* area = __builtin_alloca(size);
+    SecureFill(area, 0, size);
+}
+
 void WipeString(std::string& text) {
     text.resize(text.capacity());
     WipeMemory(text.data(), text.size(), 3);

@@ -17,6 +17,12 @@ inline void SecureZero(void* buffer, std::size_t size) noexcept { SecureFill(buf
 // alone.
 void WipeMemory(void* buffer, std::size_t size, int passes);
 
+// Zeroes `size` bytes of the stack below the caller's frame: where the
+// frames of the calls it just made kept their locals (for example the
+// temporaries of a key derivation or a key schedule).
+void BurnStack(std::size_t size) noexcept;
+constexpr std::size_t kKeyingStackBytes = 16 * 1024;
+
 // Overwrites the whole buffer of a string that held a secret (its capacity:
 // a shorter text may have left older bytes behind it), then empties it. The
 // buffer stays the same.

@@ -2,7 +2,12 @@
 
 #include <zlib.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
 #include "base/version.h"
+#include "base/wipe_memory.h"
 #include "payload/compression_error.h"
 
 namespace kv {
@@ -15,6 +20,29 @@ constexpr int kStatusLine = 235;
 
 bool IsInflateError(int result) {
     return result == Z_STREAM_ERROR || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT;
+}
+
+// zlib's own memory (the inflate state and its 32 KiB window) holds the last
+// plaintext it produced: each block remembers its size and is zeroed before
+// it goes back.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
+voidpf WipingAlloc(voidpf, uInt items, uInt size) {
+    const std::size_t bytes = static_cast<std::size_t>(items) * size;
+    if (size != 0 && bytes / size != items) return Z_NULL;
+    auto* block = static_cast<unsigned char*>(std::malloc(kBlockHeader + bytes));
+    if (block == nullptr) return Z_NULL;
+    std::memcpy(block, &bytes, sizeof bytes);
+    return block + kBlockHeader;
+}
+
+void WipingFree(voidpf, voidpf address) {
+    if (address == Z_NULL) return;
+    auto* block = static_cast<unsigned char*>(address) - kBlockHeader;
+    std::size_t bytes = 0;
+    std::memcpy(&bytes, block, sizeof bytes);
+    SecureZero(block, kBlockHeader + bytes);
+    std::free(block);
 }
 
 [[noreturn]] void ThrowStatusError() {
@@ -32,8 +60,8 @@ TMyZlib::~TMyZlib() { compress_done(); }
 int TMyZlib::MyInit(bool compress, int level) {
     if (status_ != kIdle) compress_done();
     z_stream_s& stream = *stream_;
-    stream.zalloc = Z_NULL;
-    stream.zfree = Z_NULL;
+    stream.zalloc = &WipingAlloc;
+    stream.zfree = &WipingFree;
     stream.opaque = Z_NULL;
     stream.next_in = Z_NULL;
     stream.avail_in = 0;

@@ -62,6 +62,13 @@ struct DerivedKeys {
     }
 };
 
+// Zeroes the stack that key derivation and the key set-ups used (hash
+// transforms and key schedules keep pieces of the keys in their locals), on
+// every way out of the function that holds it.
+struct StackBurnOnExit {
+    ~StackBurnOnExit() { BurnStack(kKeyingStackBytes); }
+};
+
 // The 56-byte work area of the key derivation, wiped on every way out.
 struct WorkArea {
     std::uint8_t bytes[56] = {};
@@ -126,6 +133,7 @@ TCipher* CreateCipherByIndex(int index) {
 }
 
 void DeriveAlgorithmKeys(const CKey& key, std::vector<std::vector<std::uint8_t>>& keys) {
+    StackBurnOnExit burn;
     if (key.Length() == 0) throw Exception("[E:93225] Internal Error.");
     THash_RipeMD320 ripemd;
     THash_SHA1 sha1;
@@ -168,6 +176,7 @@ void DeriveAlgorithmKeys(const CKey& key, std::vector<std::vector<std::uint8_t>>
 }
 
 TCipher* CreateCipher(const CKey& key, const STRINGS& algorithms, const std::uint8_t* iv) {
+    StackBurnOnExit burn;
     DerivedKeys derived;
     DeriveAlgorithmKeys(key, derived.keys);
 
