@@ -27,6 +27,7 @@
 #include "platform/clock.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/process_command_probe.h"
 
 namespace {
 
@@ -75,18 +76,18 @@ TDecodeOutcome DecodeFile(const std::string& source, const std::string& target) 
         std::fprintf(stderr, "cannot open %s or create %s\n", source.c_str(), target.c_str());
         std::exit(1);
     }
-    session.CurrentPath = source;
+    Probe(session).CurrentPath = source;
     bool compressed = false;
     std::uint64_t contentLength = 0;
     if (session.ReadHeader(*in, compressed, contentLength)) {
-        session.CreateChain(session.DecryptHelper.Algorithms);
+        session.CreateChain(Probe(session).DecryptHelper.Algorithms);
         std::string name;
         outcome.Decoded = session.DecodeBody(*in, *out, compressed, contentLength, name);
         session.ReleaseChain();
     }
     out.reset();
     outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.KeyFailed = session.DecryptHelper.KeyFailed;
+    outcome.KeyFailed = Probe(session).DecryptHelper.KeyFailed;
     return outcome;
 }
 

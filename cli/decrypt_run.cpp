@@ -102,13 +102,13 @@ std::optional<int> PrepareTargetFolder(const TCliOptions& options, CFileSystem& 
 // --info: each container's header, no passphrase needed.
 int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user) {
     session.EnumerateItems();
-    if (session.Files.Empty()) {
+    if (session.EncryptedFiles().Empty()) {
         user.Error(UiText(IDS_CLI_NOTHING_FOUND));
         return kExitNothingFound;
     }
     bool allValid = true;
-    for (std::size_t i = 0; i < session.Files.Count(); ++i)
-        allValid = PrintHeaderInfo(files, session.Files[i].Path) && allValid;
+    for (std::size_t i = 0; i < session.EncryptedFiles().Count(); ++i)
+        allValid = PrintHeaderInfo(files, session.EncryptedFiles()[i].Path) && allValid;
     return allValid ? kExitAllDecrypted : kExitSomeFailed;
 }
 
@@ -171,8 +171,8 @@ int RunDecrypt(TCliOptions& options) {
 
     TProcessCommand session(sessionCommand, run, TSessionServices{user, files, SystemClock()});
     user.WorkSource = [&session](std::uint64_t& done, std::uint64_t& total) {
-        total = session.WorkTotal;
-        done = session.WorkTotal > session.WorkLeft ? session.WorkTotal - session.WorkLeft : 0;
+        total = session.WorkTotalBytes();
+        done = session.WorkTotalBytes() > session.WorkLeftBytes() ? session.WorkTotalBytes() - session.WorkLeftBytes() : 0;
     };
     const int codePage = options.CodePage;
     session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToFileName(stored, codePage); };
@@ -194,12 +194,12 @@ int RunDecrypt(TCliOptions& options) {
         ++decrypted;
         if (options.Json) {
             TFileAttributeData output;
-            const bool known = files.GetAttributesEx(session.LastOutputPath, output) == 0;
-            report.Decrypted(item.Path, session.LastOutputPath, known ? output.Size : 0);
+            const bool known = files.GetAttributesEx(session.LastOutput(), output) == 0;
+            report.Decrypted(item.Path, session.LastOutput(), known ? output.Size : 0);
         }
         if (verbose) {
             user.ClearProgressLine();
-            std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(session.LastOutputPath).c_str());
+            std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(session.LastOutput()).c_str());
             std::fflush(stdout);
         }
     };
@@ -207,13 +207,13 @@ int RunDecrypt(TCliOptions& options) {
     int status = kExitSomeFailed;
     try {
         const int result = session.Execute();
-        status = ExitStatus(result, decrypted, options, session.Files.Count(), user);
+        status = ExitStatus(result, decrypted, options, session.EncryptedFiles().Count(), user);
     } catch (const Exception& error) {
         user.Error(error.Message());
     }
     if (options.Json) {
         std::vector<std::string> sources;
-        for (std::size_t i = 0; i < session.Files.Count(); ++i) sources.push_back(session.Files[i].Path);
+        for (std::size_t i = 0; i < session.EncryptedFiles().Count(); ++i) sources.push_back(session.EncryptedFiles()[i].Path);
         report.Write(stdout, sources, status);
     }
     return status;

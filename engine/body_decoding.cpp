@@ -19,7 +19,7 @@ public:
         return session_.ReadBlock(source_, buffer, done, count);
     }
     bool Write(const void* data, std::uint32_t count) override { return session_.WriteBlock(target_, data, count); }
-    void Consumed(std::uint32_t count) override { session_.WorkLeft -= count; }
+    void Consumed(std::uint32_t count) override { session_.TakeWork(count); }
     void Progress() override { session_.UpdateProgress(); }
 
 private:

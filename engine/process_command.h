@@ -73,6 +73,7 @@ public:
     void DestroyProgress();
     TDialogPlacement DialogOwner() const;
     void AddWork(std::uint64_t size) { WorkLeft += size; }
+    void TakeWork(std::uint64_t size) { WorkLeft -= size; }
 
     // --- the user's answers --------------------------------------------------
     // Retry or Skip; EUserAbort on Abort.
@@ -152,13 +153,29 @@ public:
     // The output (created owner-only) takes the container's permission bits.
     void CopyPermissions(CFile& source, CFile& output);
 
+    // --- what a front end sets and reads ------------------------------------
     // Turns a name stored in a container (in the files' code page) into a
     // name for this system; unset: used as it is.
     std::function<std::string(const std::string&)> StoredNameToPath;
-    // The final name of the last output that ProcessItem completed.
-    std::string LastOutputPath;
+    std::function<void(CKey&)> OnRequestKey;
+    std::function<void(const CFileItem&)> OnFileDecrypted;
 
-    // --- state shared by the engine ------------------------------------------
+    // The encrypted files the run found (after EnumerateItems).
+    const CFileItemList& EncryptedFiles() const { return Files; }
+    // Bytes of the whole run, and those not processed yet.
+    std::uint64_t WorkTotalBytes() const { return WorkTotal; }
+    std::uint64_t WorkLeftBytes() const { return WorkLeft; }
+    // The final name of the last output that ProcessItem completed.
+    const std::string& LastOutput() const { return LastOutputPath; }
+    // The progress window, while there is one.
+    CProgressView* ProgressView() const { return Progress.get(); }
+
+private:
+    // Tests, fuzzers and benchmarks reach the state through their probe
+    // (tests/support/process_command_probe.h).
+    friend struct TProcessCommandProbe;
+
+    // --- state shared by the engine's parts ----------------------------------
     const TSessionCommand* Command;
     TOptions* Options;
     std::unique_ptr<TRandom_LFSR> TempNameRandom;
@@ -176,11 +193,8 @@ public:
     TProgressTracking ProgressTracking;
     std::string FileMarker = kFileMarker;
     std::array<std::uint8_t, 16> HeaderIV{};
+    std::string LastOutputPath;
 
-    std::function<void(CKey&)> OnRequestKey;
-    std::function<void(const CFileItem&)> OnFileDecrypted;
-
-private:
     // The header is wrong: an error message box, and the file is skipped.
     bool RejectHeader(const std::string& message);
 

@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/clock.h"
 #include "base/errors.h"
+#include "tests/support/process_command_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv;
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSessionCommand command;
     TOptions options;
     TProcessCommand session(command, options, TSessionServices{user, SystemFileSystem(), SystemClock()});
-    session.CurrentPath = "fuzz.kve";
-    session.WorkLeft = size;
+    Probe(session).CurrentPath = "fuzz.kve";
+    Probe(session).WorkLeft = size;
     fuzz::CMemoryFile source(std::string(reinterpret_cast<const char*>(data), size));
     bool compressed = false;
     std::uint64_t contentLength = 0;
@@ -23,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!session.ReadHeader(source, compressed, contentLength)) return 0;
         // An accepted header names one to four known algorithms and leaves
         // the file at the body, inside the file.
-        if (session.DecryptHelper.Algorithms.empty() || session.DecryptHelper.Algorithms.size() > 4) std::abort();
-        if (session.DecryptHelper.SourceSize != static_cast<std::int64_t>(size)) std::abort();
+        if (Probe(session).DecryptHelper.Algorithms.empty() || Probe(session).DecryptHelper.Algorithms.size() > 4) std::abort();
+        if (Probe(session).DecryptHelper.SourceSize != static_cast<std::int64_t>(size)) std::abort();
     } catch (const EUserAbort&) {
         // An obsolete version ends the run: the expected way out.
     }

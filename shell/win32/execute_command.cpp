@@ -26,7 +26,7 @@ int TExecuteCommand::Execute() { return process_->Execute(); }
 bool TExecuteCommand::AskPassphrase(CKey& key) {
     TInfoToCenterForm info;
     TDialogPlacement placement;
-    placement.Progress = process_->Progress.get();
+    placement.Progress = process_->ProgressView();
     if (HWND progress = ProgressWindow(placement)) {
         info.CenterOnScreen = false;
         info.Window = progress;

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/decode_harness.h"
+#include "tests/support/process_command_probe.h"
 
 namespace kv {
 namespace {
@@ -168,11 +169,11 @@ TEST(DecodeBody, RepairKeepsWhatDecodes) {
         EXPECT_TRUE(normal.Decode(file).KeyFailed);
 
         CDecodeHarness repairing;
-        repairing.Session.DecryptHelper.RepairMode = true;
+        Probe(repairing.Session).DecryptHelper.RepairMode = true;
         const TDecodeResult repaired = repairing.Decode(file);
         EXPECT_EQ(repaired.Decoded, c.repairSucceeds);
         EXPECT_EQ(repaired.KeyFailed, !c.repairSucceeds);
-        EXPECT_EQ(repairing.Session.WorkLeft, 0u);  // read to the end of the body
+        EXPECT_EQ(Probe(repairing.Session).WorkLeft, 0u);  // read to the end of the body
         EXPECT_GT(repaired.Output.size(), 262144u);
         EXPECT_TRUE(content.compare(0, repaired.Output.size(), repaired.Output) == 0);
         if (c.repairSucceeds) {
@@ -225,7 +226,7 @@ TEST(DecodeBody, ReadAndWriteFailuresAskRetrySkipAbort) {
             harness.Files.FailCall(c.call, kDiskFull, 1, c.after);
             harness.User.OsErrorAnswers = {TOsErrorAnswer::Abort};
             EXPECT_THROW(harness.Decode(file), EUserAbort);
-            EXPECT_EQ(harness.Session.Cipher, nullptr);
+            EXPECT_EQ(Probe(harness.Session).Cipher, nullptr);
             EXPECT_EQ(test::ReadWholeFile(harness.TargetPath), content.substr(0, 262144));
             EXPECT_EQ(test::ReadWholeFile(harness.SourcePath), file);
         }
@@ -238,7 +239,7 @@ TEST(DecodeBody, CancelInTheProgressWindowStopsBetweenReads) {
     CDecodeHarness harness;
     harness.Options.ShowProgress = true;
     harness.Session.EnsureProgress();
-    harness.Session.WorkTotal = file.size();
+    Probe(harness.Session).WorkTotal = file.size();
     harness.User.CancelConfirmed = true;
     EXPECT_THROW(harness.Decode(file), EUserAbort);
     EXPECT_EQ(harness.User.Percents.size(), 1u);
@@ -251,7 +252,7 @@ TEST(DecodeBody, ProgressFollowsTheBytesRead) {
     CDecodeHarness harness;
     harness.Options.ShowProgress = true;
     harness.Session.EnsureProgress();
-    harness.Session.WorkTotal = file.size();
+    Probe(harness.Session).WorkTotal = file.size();
     const TDecodeResult result = harness.Decode(file);
     EXPECT_TRUE(result.Decoded);
     ASSERT_FALSE(harness.User.Percents.empty());

@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/decode_harness.h"
+#include "tests/support/process_command_probe.h"
 
 namespace kv {
 namespace {
@@ -102,11 +103,11 @@ TEST(ReadHeader, ReadsTheFieldsAndStopsAtTheBody) {
         EXPECT_TRUE(result.HeaderRead);
         EXPECT_TRUE(result.Decoded);
         EXPECT_EQ(result.Output, plan.Content);
-        EXPECT_EQ(harness.Session.DecryptHelper.NameStored, c.nameStored);
-        EXPECT_EQ(harness.Session.DecryptHelper.Algorithms, (STRINGS{"Gost", "Rijndael"}));
-        EXPECT_EQ(harness.Session.DecryptHelper.SourceSize, static_cast<std::int64_t>(file.size()));
-        EXPECT_EQ(harness.Session.HeaderIV, plan.IV);
-        EXPECT_EQ(harness.Session.WorkLeft, 0u);  // the header and every body byte taken off
+        EXPECT_EQ(Probe(harness.Session).DecryptHelper.NameStored, c.nameStored);
+        EXPECT_EQ(Probe(harness.Session).DecryptHelper.Algorithms, (STRINGS{"Gost", "Rijndael"}));
+        EXPECT_EQ(Probe(harness.Session).DecryptHelper.SourceSize, static_cast<std::int64_t>(file.size()));
+        EXPECT_EQ(Probe(harness.Session).HeaderIV, plan.IV);
+        EXPECT_EQ(Probe(harness.Session).WorkLeft, 0u);  // the header and every body byte taken off
         EXPECT_TRUE(harness.User.Log.empty());
     }
 }
@@ -136,13 +137,13 @@ TEST(ReadHeader, AsksAboutNewerVersionsAndRemembersYesToAll) {
     harness.User.Log.clear();
     harness.User.NewerVersionAnswers = {TQuestionAnswer::Yes};
     EXPECT_TRUE(harness.Decode(fileNewer).Decoded);
-    EXPECT_FALSE(harness.Session.NewerAll);
+    EXPECT_FALSE(Probe(harness.Session).NewerAll);
 
     harness.User.Log.clear();
     harness.User.NewerVersionAnswers = {TQuestionAnswer::YesToAll};
     EXPECT_TRUE(harness.Decode(EncodeContainer(six)).Decoded);
     EXPECT_EQ(harness.User.Log, std::vector<std::string>{"newer " + harness.SourcePath + " 6.0"});
-    EXPECT_TRUE(harness.Session.NewerAll);
+    EXPECT_TRUE(Probe(harness.Session).NewerAll);
     EXPECT_TRUE(harness.Decode(fileNewer).Decoded);  // no question any more
     EXPECT_EQ(harness.User.Log.size(), 1u);
 
@@ -190,7 +191,7 @@ TEST(ReadHeader, FailingSizeReadAndSeekAskRetrySkipAbort) {
             skipped.User.OsErrorAnswers = {TOsErrorAnswer::Skip};
             EXPECT_FALSE(skipped.Decode(file).HeaderRead);
             if (c.call == TFileCall::Size) {
-                EXPECT_EQ(skipped.Session.DecryptHelper.SourceSize, -1);
+                EXPECT_EQ(Probe(skipped.Session).DecryptHelper.SourceSize, -1);
             }
         }
         {

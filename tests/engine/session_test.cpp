@@ -9,6 +9,7 @@
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/scripted_user.h"
+#include "tests/support/process_command_probe.h"
 
 namespace kv {
 namespace {
@@ -39,24 +40,24 @@ TEST(ProgressPercent, ShowsHundredOnlyWhenLessThanFifteenHundredthsOfAPercentIsL
 }
 
 TEST_F(SessionFixture, StartsCleared) {
-    EXPECT_EQ(session.CurrentAttributes, 0xFFFFFFFFu);
-    EXPECT_EQ(session.WorkLeft, 0u);
-    EXPECT_EQ(session.WorkTotal, 1u);
-    EXPECT_EQ(session.FileMarker, "%Kestrelvane Encrypted File%");
-    EXPECT_EQ(session.HeaderIV, (std::array<std::uint8_t, 16>{}));
-    EXPECT_FALSE(session.OverwriteAll || session.NewerAll || session.DecryptHelper.KeyFailed);
-    EXPECT_EQ(session.Progress, nullptr);
-    EXPECT_NE(session.TempNameRandom, nullptr);
+    EXPECT_EQ(Probe(session).CurrentAttributes, 0xFFFFFFFFu);
+    EXPECT_EQ(Probe(session).WorkLeft, 0u);
+    EXPECT_EQ(Probe(session).WorkTotal, 1u);
+    EXPECT_EQ(Probe(session).FileMarker, "%Kestrelvane Encrypted File%");
+    EXPECT_EQ(Probe(session).HeaderIV, (std::array<std::uint8_t, 16>{}));
+    EXPECT_FALSE(Probe(session).OverwriteAll || Probe(session).NewerAll || Probe(session).DecryptHelper.KeyFailed);
+    EXPECT_EQ(Probe(session).Progress, nullptr);
+    EXPECT_NE(Probe(session).TempNameRandom, nullptr);
     session.AddWork(40);
     session.AddWork(2);
-    EXPECT_EQ(session.WorkLeft, 42u);
+    EXPECT_EQ(Probe(session).WorkLeft, 42u);
 }
 
 TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
     options.ShowProgress = true;
     session.EnsureProgress();
-    session.WorkTotal = 1000;
-    session.WorkLeft = 500;
+    Probe(session).WorkTotal = 1000;
+    Probe(session).WorkLeft = 500;
     session.UpdateProgress();
     EXPECT_EQ(user.Percents, std::vector<int>{50});
     const int pumps = user.Pumps;
@@ -71,9 +72,9 @@ TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
     EXPECT_EQ(user.Percents, (std::vector<int>{50, 50}));
     EXPECT_EQ(user.Pumps, pumps + 1);
 
-    session.WorkLeft = 400;
+    Probe(session).WorkLeft = 400;
     session.UpdateProgress();  // a new percent at once
-    session.WorkLeft = 1;
+    Probe(session).WorkLeft = 1;
     session.UpdateProgress();  // 0.1% left
     EXPECT_EQ(user.Percents, (std::vector<int>{50, 50, 60, 100}));
 }
@@ -110,8 +111,8 @@ TEST_F(SessionFixture, CheckAbortPumpsAndStopsOnCancelOrClosing) {
     session.EnsureProgress();
     user.CancelConfirmed = true;
     EXPECT_THROW(session.CheckAbort(), EUserAbort);
-    session.WorkTotal = 10;
-    session.WorkLeft = 5;
+    Probe(session).WorkTotal = 10;
+    Probe(session).WorkLeft = 5;
     EXPECT_THROW(session.UpdateProgress(), EUserAbort);  // the report comes first, then the check
     EXPECT_EQ(user.Percents, std::vector<int>{50});
 }
@@ -170,9 +171,9 @@ TEST_F(SessionFixture, ChainNeedsAPassphrase) {
     }
     options.Key.SetKey("key");
     session.CreateChain({"Blowfish", "Gost"});
-    EXPECT_NE(session.Cipher, nullptr);
+    EXPECT_NE(Probe(session).Cipher, nullptr);
     session.ReleaseChain();
-    EXPECT_EQ(session.Cipher, nullptr);
+    EXPECT_EQ(Probe(session).Cipher, nullptr);
     session.ReleaseChain();
 }
 

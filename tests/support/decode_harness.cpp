@@ -1,4 +1,5 @@
 #include "tests/support/decode_harness.h"
+#include "tests/support/process_command_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ CDecodeHarness::CDecodeHarness(const std::string& passphrase)
 TDecodeResult CDecodeHarness::Decode(const std::string& container) {
     WriteWholeFile(SourcePath, container);
     SystemFileSystem().Delete(TargetPath);
-    Session.CurrentPath = SourcePath;
-    Session.DecryptHelper.KeyFailed = false;
-    Session.WorkLeft += container.size();
+    Probe(Session).CurrentPath = SourcePath;
+    Probe(Session).DecryptHelper.KeyFailed = false;
+    Probe(Session).WorkLeft += container.size();
     TDecodeResult result;
     std::unique_ptr<CFile> source;
     if (Files.OpenForReading(SourcePath, TShareMode::ShareRead, source) != 0) {
@@ -33,7 +34,7 @@ TDecodeResult CDecodeHarness::Decode(const std::string& container) {
             ADD_FAILURE() << "cannot create " << TargetPath;
             return result;
         }
-        Session.CreateChain(Session.DecryptHelper.Algorithms);
+        Session.CreateChain(Probe(Session).DecryptHelper.Algorithms);
         try {
             result.Decoded = Session.DecodeBody(*source, *target, compressed, contentLength, result.StoredName);
         } catch (...) {
@@ -42,7 +43,7 @@ TDecodeResult CDecodeHarness::Decode(const std::string& container) {
         }
         Session.ReleaseChain();
     }
-    result.KeyFailed = Session.DecryptHelper.KeyFailed;
+    result.KeyFailed = Probe(Session).DecryptHelper.KeyFailed;
     result.Output = ReadWholeFile(TargetPath);
     return result;
 }
