@@ -194,6 +194,20 @@ TEST_F(MainWindow, CtrlVDecryptsThePastedFilesAndFoldersAndTheResultLineGoesAfte
     EXPECT_TRUE(Usable(main));
 }
 
+// Also run against the shipped 32-bit program under emulation.
+TEST_F(MainWindow, CtrlVOfTwoContainersDecryptsBoth) {
+    const std::string first = Put("first.txt.kve", "first content");
+    const std::string second = Put("second.bin.kve", SampleContent(40000, 5));
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(SetClipboardFiles({first, second}));
+    CProgramDriver::PressKeys(main, {VK_CONTROL}, 'V');
+    ASSERT_TRUE(EnterPassphrase());
+    EXPECT_EQ(ResultLine(main), L"Successfully decrypted 2 files.");
+    EXPECT_EQ(ReadWholeFile(folder_ / "first.txt"), "first content");
+    EXPECT_EQ(ReadWholeFile(folder_ / "second.bin"), SampleContent(40000, 5));
+}
+
 TEST_F(MainWindow, PasteItemOfTheDropAreaMenuDecryptsTheClipboardFiles) {
     const std::string file = Put("menu.txt.kve", "menu content");
     HWND main = Start();

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace kv::test {
@@ -10,7 +11,18 @@ namespace kv::test {
 namespace {
 
 constexpr int kPollMs = 50;
-constexpr int kPolls = 1200;  // one minute
+constexpr int kPollsPerMinute = 1200;
+
+// How long a wait may last: a minute, times KV_DRIVER_PATIENCE for a program
+// that runs under emulation.
+int Polls() {
+    static const int polls = [] {
+        const char* patience = std::getenv("KV_DRIVER_PATIENCE");
+        const int times = patience != nullptr ? std::atoi(patience) : 1;
+        return kPollsPerMinute * (times > 1 ? times : 1);
+    }();
+    return polls;
+}
 
 struct TSearch {
     DWORD Process;
@@ -62,7 +74,12 @@ std::vector<HWND> ProgramWindows(DWORD process) {
 
 }  // namespace
 
-std::string ProgramPath() { return KV_PROGRAM; }
+// The program built beside the tests, or the one KV_PROGRAM_UNDER_TEST names
+// (for example the shipped 32-bit program).
+std::string ProgramPath() {
+    const char* other = std::getenv("KV_PROGRAM_UNDER_TEST");
+    return other != nullptr && *other != '\0' ? other : KV_PROGRAM;
+}
 
 void SetLanguagePreference(const std::string& value) {
     const char* path = "SOFTWARE\\Tolvern Technologies\\Kestrelvane\\Options";
@@ -93,7 +110,7 @@ bool CProgramDriver::Running() const {
 }
 
 HWND CProgramDriver::WaitForWindow(const std::wstring& caption) {
-    for (int i = 0; i < kPolls && process_.hProcess; ++i) {
+    for (int i = 0; i < Polls() && process_.hProcess; ++i) {
         for (HWND window : ProgramWindows(process_.dwProcessId))
             if (Text(window).find(caption) != std::wstring::npos) {
                 Sleep(200);  // let it finish showing and take the focus
@@ -106,7 +123,7 @@ HWND CProgramDriver::WaitForWindow(const std::wstring& caption) {
 }
 
 HWND CProgramDriver::WaitForMessageBox(const std::wstring& caption) {
-    for (int i = 0; i < kPolls && process_.hProcess; ++i) {
+    for (int i = 0; i < Polls() && process_.hProcess; ++i) {
         for (HWND window : ProgramWindows(process_.dwProcessId)) {
             wchar_t kind[64] = {};
             GetClassNameW(window, kind, 64);
@@ -122,7 +139,7 @@ HWND CProgramDriver::WaitForMessageBox(const std::wstring& caption) {
 }
 
 bool CProgramDriver::WaitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < kPolls; ++i) {
+    for (int i = 0; i < Polls(); ++i) {
         if (condition()) return true;
         Sleep(kPollMs);
     }
@@ -139,7 +156,7 @@ std::vector<std::wstring> CProgramDriver::Captions() const {
 
 DWORD CProgramDriver::WaitForExit() {
     if (!process_.hProcess) return STILL_ACTIVE;
-    WaitForSingleObject(process_.hProcess, kPolls * kPollMs);
+    WaitForSingleObject(process_.hProcess, Polls() * kPollMs);
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(process_.hProcess, &code);
     return code;
