@@ -1,5 +1,7 @@
 #include "crypto/crc32.h"
 
+#include <zlib.h>
+
 #include <array>
 
 #include "base/wipe_memory.h"
@@ -53,6 +55,13 @@ std::uint32_t CRC32Portable(std::uint32_t crc, const void* data, std::size_t siz
     return crc;
 }
 
+std::uint32_t CRC32Zlib(std::uint32_t crc, const void* data, std::size_t size) {
+    // zlib takes and returns the complemented register, and answers a null
+    // buffer with its initial value: size 0 must leave the register alone.
+    if (size == 0) return crc;
+    return ~static_cast<std::uint32_t>(crc32_z(~crc & 0xFFFFFFFFu, static_cast<const Bytef*>(data), size));
+}
+
 namespace {
 
 using CrcUpdate = std::uint32_t (*)(std::uint32_t, const void*, std::size_t);
@@ -60,7 +69,7 @@ using CrcUpdate = std::uint32_t (*)(std::uint32_t, const void*, std::size_t);
 // Chosen at start-up, before any decoding; the function-local static keeps
 // the choice right even for a call from another file's static initialisation.
 CrcUpdate ChosenUpdate() {
-    static const CrcUpdate chosen = crc32_clmul::Supported() ? &crc32_clmul::Update : &CRC32Portable;
+    static const CrcUpdate chosen = crc32_clmul::Supported() ? &crc32_clmul::Update : &CRC32Zlib;
     return chosen;
 }
 [[maybe_unused]] const CrcUpdate kChosenAtStartUp = ChosenUpdate();
@@ -69,7 +78,7 @@ CrcUpdate ChosenUpdate() {
 
 std::uint32_t CRC32(std::uint32_t crc, const void* data, std::size_t size) { return ChosenUpdate()(crc, data, size); }
 
-const char* CRC32Method() { return crc32_clmul::Supported() ? "carry-less multiply" : "slicing by 16"; }
+const char* CRC32Method() { return crc32_clmul::Supported() ? "carry-less multiply" : "zlib"; }
 
 THash_CRC32::~THash_CRC32() {
     SecureZero(digest_, sizeof digest_);

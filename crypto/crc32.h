@@ -13,15 +13,19 @@ namespace kv {
 // the data anywhere (CRC32(CRC32(c, a), b) equals CRC32(c, a + b)). size 0
 // returns crc unchanged and does not read `data`. No allocation. It runs over
 // every decrypted byte, so it folds with the carry-less multiply instruction
-// where the CPU has it (chosen once, at start-up) and otherwise runs the
-// portable table code; both give the same results.
+// where the CPU has it (chosen once, at start-up) and otherwise runs zlib's
+// crc32, which beats our table code there; all give the same results.
 std::uint32_t CRC32(std::uint32_t crc, const void* data, std::size_t size);
 
 // The portable form of CRC32: 16 bytes per step (slicing-by-16, 16 KiB of
 // tables). For tests and benchmarks, and for the folding code's short ends.
 std::uint32_t CRC32Portable(std::uint32_t crc, const void* data, std::size_t size);
 
-// Which form CRC32 runs on this CPU: "carry-less multiply" or "slicing by 16".
+// CRC32 through zlib's crc32 (same contract): the choice on CPUs without the
+// carry-less multiply.
+std::uint32_t CRC32Zlib(std::uint32_t crc, const void* data, std::size_t size);
+
+// Which form CRC32 runs on this CPU: "carry-less multiply" or "zlib".
 const char* CRC32Method();
 
 // The payload checksum as a hash object: Init sets the register to 0xFFFFFFFF,

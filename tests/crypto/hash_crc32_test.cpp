@@ -32,6 +32,7 @@ struct TCrcForm {
 
 const TCrcForm kForms[] = {
     {"portable", &CRC32Portable, true},
+    {"zlib", &CRC32Zlib, true},
     {"carry-less multiply", &crc32_clmul::Update, crc32_clmul::Supported()},
     {"chosen", &CRC32, true},
 };
