@@ -30,6 +30,19 @@ check() {  # description command...
 }
 elapsed() { echo "$(( $(date +%s) - started )) s"; }
 die() { echo "test-installer: $*" >&2; /usr/lib/wine/wineserver -k 2>/dev/null; exit 1; }
+# One emulated 32-bit program run, its status returned. The emulator itself
+# sometimes dies of a host SIGSEGV (status 139) where a rerun passes, as in
+# cmake/wine-run: such a run is repeated once and says so.
+run32() {
+  local status=0
+  timeout -k 15 "$limit" $wine32 "$@" </dev/null >/dev/null 2>&1 || status=$?
+  if [ "$status" -eq 139 ]; then
+    echo "     the 32-bit emulator crashed (status 139); running $(basename "$1") once more"
+    status=0
+    timeout -k 15 "$limit" $wine32 "$@" </dev/null >/dev/null 2>&1 || status=$?
+  fi
+  return "$status"
+}
 # A Windows path on the host's drive Z:.
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 # The default value of a registry key as the prefix saved it (the server
@@ -73,8 +86,8 @@ log="$work/family.log"
 for _ in $(seq "$limit"); do grep -q ready "$log" 2>/dev/null && break; sleep 1; done
 check "the stand-in window of the main program runs" grep -q ready "$log"
 
-timeout -k 15 "$limit" $wine32 "$setup" /S </dev/null >/dev/null 2>&1
-check "the silent setup ends with status 0" test $? = 0
+status=0; run32 "$setup" /S || status=$?
+check "the silent setup ends with status 0" test $status = 0
 echo "installed after $(elapsed)"
 check "the helper asked the main program to quit" grep -q quit-request "$log"
 check "the helper closed the main program's window (WM_CLOSE)" grep -q WM_CLOSE "$log"
@@ -86,8 +99,8 @@ check "installed KVDecrypt.exe is the desktop program" cmp "$program_files/KVDec
 check "installed bin/kvdecrypt.exe is the console program" cmp "$program_files/bin/kvdecrypt.exe" "$root/dist/kvdecrypt.exe"
 check "Start-menu shortcut" test -s "$menu/KVDecrypt.lnk"
 
-timeout -k 15 "$limit" $wine32 "$program_files/bin/kvdecrypt.exe" --self-test </dev/null >/dev/null 2>&1
-check "the installed console program passes its self test" test $? = 0
+status=0; run32 "$program_files/bin/kvdecrypt.exe" --self-test || status=$?
+check "the installed console program passes its self test" test $status = 0
 
 # The registry as the server saved it.
 timeout 300 /usr/lib/wine/wineserver -w
@@ -104,13 +117,13 @@ check "the open command runs the installed program on the file" test "$program" 
 # Double-click: the association's command line, with the passphrase switch first.
 mkdir -p "$work/out"
 cp "$root/samples/hello.txt.kve" "$work/hello.txt.kve"
-timeout -k 15 "$limit" $wine32 "$program" "/QORTAXLUPN:kestrel sample" -t "$(winpath "$work/out")" "$(winpath "$work/hello.txt.kve")" </dev/null >/dev/null 2>&1
-check "KVDecrypt.exe from the install folder decrypts by the association (exit 0)" test $? = 0
+status=0; run32 "$program" "/QORTAXLUPN:kestrel sample" -t "$(winpath "$work/out")" "$(winpath "$work/hello.txt.kve")" || status=$?
+check "KVDecrypt.exe from the install folder decrypts by the association (exit 0)" test $status = 0
 check "its output is the sample's text" grep -q . "$work/out/hello.txt"
 echo "decrypted after $(elapsed)"
 
 # The uninstaller copies itself away and starts the copy: wait for every process.
-timeout -k 15 "$limit" $wine32 "$program_files/Uninstall.exe" /S </dev/null >/dev/null 2>&1
+run32 "$program_files/Uninstall.exe" /S || true  # judged by what it leaves
 timeout "$limit" /usr/lib/wine/wineserver -w
 check "uninstalled: the program folder is gone" test ! -e "$program_files"
 check "uninstalled: the Start-menu folder is gone" test ! -e "$menu"
