@@ -82,7 +82,18 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KVDe
 
 # The family's main program is running while the setup starts.
 log="$work/family.log"
-(setsid $wine32 "$window_exe" TKestrelvaneFiles30MainFrm "Kestrelvane Files" "$(winpath "$log")" </dev/null >/dev/null 2>&1 &)
+# Its emulator, too, may die of a host SIGSEGV before the window is up: then
+# it is started once more.
+family_window() {
+  local attempt status
+  for attempt in 1 2; do
+    status=0
+    $wine32 "$window_exe" TKestrelvaneFiles30MainFrm "Kestrelvane Files" "$(winpath "$log")" </dev/null >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 139 ] && ! grep -q ready "$log" 2>/dev/null || break
+    echo "     the 32-bit emulator crashed (status 139); starting the stand-in window once more"
+  done
+}
+(setsid bash -c "$(declare -f family_window); wine32=$wine32 window_exe='$window_exe' log='$log'; $(declare -f winpath); family_window" </dev/null &)
 for _ in $(seq "$limit"); do grep -q ready "$log" 2>/dev/null && break; sleep 1; done
 check "the stand-in window of the main program runs" grep -q ready "$log"
 
