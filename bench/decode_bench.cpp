@@ -3,16 +3,22 @@
 // the session, for each single cipher and the four-cipher chain, stored and
 // compressed. Speed is reported in MB/s of CONTENT (best of three).
 //
+// With --many it decrypts a folder tree of 2,000 containers of 4 KiB each
+// (20 folders, Rijndael, half of them compressed) through a whole session,
+// as the command line runs it (into a destination folder, sources kept), and
+// reports files per second (best of three).
+//
 // With --peak it instead decodes one maximally compressed container (1 GiB of
 // zero bytes from about 1 MiB of body) and one whose first window already
 // overflows the trailer, and reports the process's peak resident memory.
 //
 //   cmake -S . -B build/bench -G Ninja -DKV_BUILD_BENCH=ON && ninja -C build/bench kv_decode_bench
-//   build/bench/bench/kv_decode_bench [--size MiB] | [--peak]
+//   build/bench/bench/kv_decode_bench [--size MiB] | [--many] | [--peak]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -196,10 +202,71 @@ int RunPeak() {
     return full.Decoded && refused.KeyFailed ? 0 : 1;
 }
 
+// Removes a folder tree the session wrote (files, then folders, deepest first).
+void RemoveTree(const std::string& folder) {
+    std::filesystem::remove_all(folder);
+}
+
+int RunMany() {
+    constexpr int kFolders = 20;
+    constexpr int kFilesPerFolder = 100;
+    constexpr std::size_t kFileSize = 4096;
+    test::CTempFolder folder;
+    const std::string tree = folder / "tree";
+    std::filesystem::create_directory(tree);
+    const std::string content = test::SampleContent(kFileSize * 64, 7);
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string sub = tree + "/d" + std::to_string(f);
+        std::filesystem::create_directory(sub);
+        for (int i = 0; i < kFilesPerFolder; ++i) {
+            test::TContainerPlan plan;
+            plan.Content = content.substr(static_cast<std::size_t>(i % 64) * kFileSize, kFileSize);
+            plan.Initials = "R";
+            plan.CompressionFlag = i % 2 ? 'Z' : 'N';
+            plan.NameFlag = 'O';
+            plan.Level = 6;
+            test::WriteWholeFile(sub + "/f" + std::to_string(i) + ".txt.kve", test::EncodeContainer(plan));
+        }
+    }
+    const int files = kFolders * kFilesPerFolder;
+    if (const char* keep = std::getenv("KV_BENCH_KEEP_TREE")) {
+        std::filesystem::copy(tree, keep, std::filesystem::copy_options::recursive);
+        std::printf("tree copied to %s\n", keep);
+    }
+    double best = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        const std::string out = folder / ("out" + std::to_string(run));
+        std::filesystem::create_directory(out);
+        CSilentUser user;
+        TSessionCommand command;
+        command.Items.push_back({tree, true});
+        command.DestinationFolder = out + "/";
+        command.SourceDisposal = kSourceKeep;
+        TOptions options;
+        options.Key.SetKey(test::kTestPassphrase);
+        options.IncludeSubfolders = true;
+        options.ShowProgress = false;
+        TProcessCommand session(command, options, TSessionServices{user, SystemFileSystem(), SystemClock()});
+        const auto start = std::chrono::steady_clock::now();
+        const int failures = session.Execute();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (failures != 0 || session.EncryptedFiles().Count() != static_cast<std::size_t>(files)) {
+            std::fprintf(stderr, "the session failed on %d of %zu files\n", failures, session.EncryptedFiles().Count());
+            return 1;
+        }
+        best = std::min(best, seconds);
+        RemoveTree(out);
+    }
+    std::printf("%d files of %zu bytes in %d folders: %.0f files/s (%.3f s, best of three)\n", files, kFileSize,
+                kFolders, files / best, best);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) return RunPeak();
+    if (argc > 1 && std::strcmp(argv[1], "--many") == 0) return RunMany();
     std::size_t megabytes = 32;
     if (argc > 2 && std::strcmp(argv[1], "--size") == 0) megabytes = static_cast<std::size_t>(std::atoi(argv[2]));
     return RunSpeed(megabytes);

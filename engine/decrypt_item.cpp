@@ -302,10 +302,36 @@ bool TProcessCommand::PlaceOutput(const std::string& outputName, const std::stri
             return replace ? services_.Files.Replace(outputName, targetName) : services_.Files.Move(outputName, targetName);
         }))
         return false;
+    const std::string folder = ExtractDirectoryPart(targetName);
+    if (Command->SourceDisposal == kSourceKeep) {
+        // Nothing is deleted on the strength of this name, and each folder
+        // flush waits for the disk: one per folder is enough.
+        FlushFolderLater(folder);
+        return true;
+    }
     // The output is complete and named; if its folder cannot be flushed the
     // item fails, so that the encrypted file is kept.
-    const std::string folder = ExtractDirectoryPart(targetName);
     return Retrying(folder, [&] { return services_.Files.FlushFolder(folder); });
+}
+
+void TProcessCommand::FlushFolderLater(const std::string& folder) {
+    if (folder == folderToFlush_) return;
+    FlushPendingFolder();
+    folderToFlush_ = folder;
+}
+
+void TProcessCommand::FlushPendingFolder() {
+    if (folderToFlush_.empty()) return;
+    const std::string folder = folderToFlush_;
+    folderToFlush_.clear();
+    if (!Retrying(folder, [&] { return services_.Files.FlushFolder(folder); })) ++failedFolderFlushes_;
+}
+
+// On the way out of an abort or an internal error nobody is asked; the
+// encrypted files were kept, so a folder that cannot be flushed loses nothing.
+void TProcessCommand::FlushPendingFolderQuietly() {
+    if (!folderToFlush_.empty()) services_.Files.FlushFolder(folderToFlush_);
+    folderToFlush_.clear();
 }
 
 }  // namespace kv

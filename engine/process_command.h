@@ -228,12 +228,20 @@ private:
     bool AcceptTarget(const std::string& target, const TFileIdentity& source, bool& exists);
     bool FinishOutput(CFile& output, const std::string& outputName);
     bool PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace);
+    // While the encrypted files are kept, a folder's new names go to the disk
+    // together: when the run places an output in another folder, and when it
+    // ends. A failed flush that the user skips counts as one more failure.
+    void FlushFolderLater(const std::string& folder);
+    void FlushPendingFolder();
+    void FlushPendingFolderQuietly();
 
     TSessionServices services_;
     bool preparingShown_ = false;
     // The outputs this run gave their final names: never replaced by a later file.
     std::set<std::string> writtenNames_;
     std::vector<TFileIdentity> writtenIdentities_;
+    std::string folderToFlush_;  // holds new names not yet flushed; empty: none
+    int failedFolderFlushes_ = 0;
 };
 
 }  // namespace kv

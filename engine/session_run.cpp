@@ -54,14 +54,22 @@ int TProcessCommand::ProcessFiles() {
         throw Exception("[E:15487] Invalid action on file:" + (Files.Empty() ? std::string() : Files[0].Path));
     if (Options->Key.Length() == 0) RequestKey();
     int failures = 0;
-    for (std::size_t i = 0; i < Files.Count(); ++i) {
-        if (ProcessItem(Files[i])) {
-            if (OnFileDecrypted) OnFileDecrypted(Files[i]);
-        } else {
-            ++failures;
+    folderToFlush_.clear();
+    failedFolderFlushes_ = 0;
+    try {
+        for (std::size_t i = 0; i < Files.Count(); ++i) {
+            if (ProcessItem(Files[i])) {
+                if (OnFileDecrypted) OnFileDecrypted(Files[i]);
+            } else {
+                ++failures;
+            }
         }
+        FlushPendingFolder();
+    } catch (...) {
+        FlushPendingFolderQuietly();
+        throw;
     }
-    return failures;
+    return failures + failedFolderFlushes_;
 }
 
 }  // namespace kv

@@ -120,6 +120,44 @@ TEST(Durability, AFailedCloseOrFlushKeepsTheContainerAndLeavesNoOutput) {
     }
 }
 
+// With the encrypted files kept, each output folder is flushed once, after
+// the last output placed in it; a flush that fails and is skipped makes the
+// run report a failure, though every output is in place.
+TEST(Durability, KeptContainersFlushEachOutputFolderOnceAfterItsLastName) {
+    for (const bool flushFails : {false, true}) {
+        SCOPED_TRACE(flushFails ? "the first folder flush fails, answer Skip" : "no failure");
+        test::CTempFolder temp;
+        fs::create_directories(temp / "src/a");
+        fs::create_directories(temp / "src/b");
+        fs::create_directories(temp / "out");
+        for (const char* name : {"a/1.txt.kve", "a/2.txt.kve", "b/3.txt.kve", "b/4.txt.kve"})
+            test::WriteWholeFile(temp / "src/" + name, test::EncodeContainer(Plan(name)));
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        if (flushFails) files.FailCall(TFileCall::FlushFolder, 5 /* EIO */);
+        TRun run;
+        run.user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+        EXPECT_EQ(run.Execute(files, {"-t", temp / "out", temp / "src"}), flushFails ? 1 : 0);
+
+        std::vector<std::string> folderFlushes;
+        std::size_t lastMove[2] = {};
+        std::size_t flushed[2] = {};
+        for (std::size_t i = 0; i < files.Events.size(); ++i) {
+            const std::string& event = files.Events[i];
+            for (int f = 0; f < 2; ++f) {
+                const std::string folder = temp / "out/src/" + std::string(1, "ab"[f]) + "/";
+                if (event.compare(0, 5, "move ") == 0 && event.find(" -> " + folder) != std::string::npos) lastMove[f] = i;
+                if (event == "flush-folder " + folder) flushed[f] = i;
+            }
+            if (event.compare(0, 13, "flush-folder ") == 0) folderFlushes.push_back(event);
+        }
+        EXPECT_EQ(folderFlushes.size(), flushFails ? 1u : 2u) << testing::PrintToString(files.Events);
+        const int flushedAfterLastName = (flushed[0] > lastMove[0]) + (flushed[1] > lastMove[1]);
+        EXPECT_EQ(flushedAfterLastName, flushFails ? 1 : 2);
+        EXPECT_EQ(Files(temp / "out/src").size(), 4u);
+        EXPECT_EQ(Files(temp / "src").size(), 4u);
+    }
+}
+
 #ifndef _WIN32
 // Plants a link in place of a destination subfolder once it was created,
 // as another user with write access to the destination could.
