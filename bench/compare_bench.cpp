@@ -271,14 +271,21 @@ void ContainerCase(const TSettings& settings, const TKeys& keys, const std::stri
         std::memcpy(link.IV, cipher->GetVector(), static_cast<std::size_t>(cipher->BlockSize()));
         links.push_back(std::move(link));
     }
-    const bench::TReferenceBody reference{body, bodySize, compressed, content.size()};
-    std::vector<TContestant> contestants{{"ours", ours}};
-    for (TLibrary library : {TLibrary::CryptoPP, TLibrary::OpenSSL}) {
-        TContestant c{bench::LibraryName(library), nullptr};
-        if (bench::Supported(library, links)) c.Run = [&, library] { return bench::ReferenceDecode(library, links, reference); };
-        contestants.push_back(std::move(c));
+    // Compressed bodies are also held against references that inflate with
+    // ISA-L, where the benchmark has it (its own line).
+    for (const bool isaL : {false, true}) {
+        if (isaL && (!compressed || !bench::IsaLAvailable())) continue;
+        const bench::TReferenceBody reference{body, bodySize, compressed, content.size(), isaL};
+        std::vector<TContestant> contestants{{"ours", ours}};
+        for (TLibrary library : {TLibrary::CryptoPP, TLibrary::OpenSSL}) {
+            TContestant c{bench::LibraryName(library), nullptr};
+            if (bench::Supported(library, links))
+                c.Run = [&, library, reference] { return bench::ReferenceDecode(library, links, reference); };
+            contestants.push_back(std::move(c));
+        }
+        RunCase(settings, isaL ? name + " (refs: ISA-L)" : name, static_cast<double>(content.size()) / 1e6,
+                std::move(contestants));
     }
-    RunCase(settings, name, static_cast<double>(content.size()) / 1e6, std::move(contestants));
 }
 
 void ContainerCases(const TSettings& settings, const TKeys& keys) {

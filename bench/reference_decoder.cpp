@@ -5,6 +5,10 @@
 
 #include <zlib.h>
 
+#if defined(KV_BENCH_ISAL)
+#include <isa-l/igzip_lib.h>
+#endif
+
 namespace kv::bench {
 
 namespace {
@@ -66,7 +70,88 @@ private:
     std::string trailer_;
 };
 
+// The compressed side of the reference: zlib, or ISA-L where it is built in.
+class CInflater {
+public:
+    virtual ~CInflater() = default;
+    // Inflates `data` wholly, handing each window to `splitter`; false on a
+    // damaged stream. Bytes after the stream's end are ignored.
+    virtual bool Feed(std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& window, CSplitter& splitter) = 0;
+    virtual bool Ended() const = 0;
+};
+
+class CZlibInflater : public CInflater {
+public:
+    CZlibInflater() { ok_ = inflateInit(&stream_) == Z_OK; }
+    ~CZlibInflater() override { inflateEnd(&stream_); }
+    bool Feed(std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& window, CSplitter& splitter) override {
+        if (!ok_) return false;
+        if (ended_) return true;
+        stream_.next_in = data;
+        stream_.avail_in = static_cast<uInt>(size);
+        do {
+            stream_.next_out = window.data();
+            stream_.avail_out = static_cast<uInt>(window.size());
+            const int status = inflate(&stream_, Z_NO_FLUSH);
+            if (status == Z_BUF_ERROR) break;  // no progress possible: needs the next read
+            if (status != Z_OK && status != Z_STREAM_END) return false;
+            splitter.Take(window.data(), window.size() - stream_.avail_out);
+            ended_ = status == Z_STREAM_END;
+        } while (!ended_ && (stream_.avail_in > 0 || stream_.avail_out == 0));
+        return true;
+    }
+    bool Ended() const override { return ended_; }
+
+private:
+    z_stream stream_{};
+    bool ok_ = false;
+    bool ended_ = false;
+};
+
+#if defined(KV_BENCH_ISAL)
+class CIsaLInflater : public CInflater {
+public:
+    CIsaLInflater() {
+        isal_inflate_init(&state_);
+        state_.crc_flag = ISAL_ZLIB;
+    }
+    bool Feed(std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& window, CSplitter& splitter) override {
+        if (Ended()) return true;
+        state_.next_in = data;
+        state_.avail_in = static_cast<std::uint32_t>(size);
+        do {
+            state_.next_out = window.data();
+            state_.avail_out = static_cast<std::uint32_t>(window.size());
+            if (isal_inflate(&state_) != ISAL_DECOMP_OK) return false;
+            splitter.Take(window.data(), window.size() - state_.avail_out);
+        } while (!Ended() && (state_.avail_in > 0 || state_.avail_out == 0));
+        return true;
+    }
+    bool Ended() const override { return state_.block_state == ISAL_BLOCK_FINISH; }
+
+private:
+    inflate_state state_{};
+};
+#endif
+
+std::unique_ptr<CInflater> MakeInflater(bool isaL) {
+#if defined(KV_BENCH_ISAL)
+    if (isaL) return std::make_unique<CIsaLInflater>();
+#else
+    if (isaL) return nullptr;
+#endif
+    return std::make_unique<CZlibInflater>();
+}
+
 }  // namespace
+
+bool IsaLAvailable() {
+#if defined(KV_BENCH_ISAL)
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool Supported(TLibrary library, const std::vector<TReferenceLink>& links) {
     for (const auto& link : links)
@@ -84,36 +169,19 @@ bool ReferenceDecode(TLibrary library, const std::vector<TReferenceLink>& links,
     std::vector<std::uint8_t> read(kReadSize);
     std::vector<std::uint8_t> window(kReadSize);
     CSplitter splitter(body.ContentLength);
-    z_stream stream{};
-    if (body.Compressed && inflateInit(&stream) != Z_OK) return false;
-    bool ended = !body.Compressed;
-    bool ok = true;
-    for (std::size_t at = 0; at < body.Size && ok; at += kReadSize) {
+    std::unique_ptr<CInflater> inflater;
+    if (body.Compressed && !(inflater = MakeInflater(body.IsaL))) return false;
+    for (std::size_t at = 0; at < body.Size; at += kReadSize) {
         const std::size_t size = std::min(kReadSize, body.Size - at);
         std::memcpy(read.data(), body.Data + at, size);
         for (CLink& link : chain) link.Decrypt(read.data(), size);
         if (!body.Compressed) {
             splitter.Take(read.data(), size);
-            continue;
+        } else if (!inflater->Feed(read.data(), size, window, splitter)) {
+            return false;
         }
-        if (ended) continue;
-        stream.next_in = read.data();
-        stream.avail_in = static_cast<uInt>(size);
-        do {
-            stream.next_out = window.data();
-            stream.avail_out = static_cast<uInt>(window.size());
-            const int status = inflate(&stream, Z_NO_FLUSH);
-            if (status == Z_BUF_ERROR) break;  // no progress possible: needs the next read
-            if (status != Z_OK && status != Z_STREAM_END) {
-                ok = false;
-                break;
-            }
-            splitter.Take(window.data(), window.size() - stream.avail_out);
-            ended = status == Z_STREAM_END;
-        } while (!ended && (stream.avail_in > 0 || stream.avail_out == 0));
     }
-    if (body.Compressed) inflateEnd(&stream);
-    return ok && ended && splitter.Verify();
+    return (!inflater || inflater->Ended()) && splitter.Verify();
 }
 
 }  // namespace kv::bench

@@ -25,7 +25,13 @@ struct TReferenceBody {
     std::size_t Size = 0;
     bool Compressed = false;
     std::uint64_t ContentLength = 0;
+    // Inflate with Intel's ISA-L (its zlib mode, which checks the Adler-32
+    // too) instead of zlib; only where the benchmark was built with it.
+    bool IsaL = false;
 };
+
+// Whether this build can inflate with ISA-L (KV_BENCH_ISAL).
+bool IsaLAvailable();
 
 // Decodes `body` through `links` (first link decrypts first) with `library`;
 // true when the CRC-32 in the trailer matches. False also when the library

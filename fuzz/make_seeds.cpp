@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
         std::string encryptFirst = settings;
         encryptFirst[0] = static_cast<char>(encryptFirst[0] | 8);
         Write(root / "payload_decoder", name + "e", encryptFirst + stream);
-        if (plan.Compressed()) Write(root / "zlib_wrapper", name, std::string(1, static_cast<char>(n)) + stream);
+        if (plan.Compressed()) {
+            Write(root / "zlib_wrapper", name, std::string(1, static_cast<char>(n)) + stream);
+            Write(root / "inflaters", name, std::string(1, static_cast<char>(n)) + stream);
+        }
     }
     const std::vector<std::vector<std::string>> lists = {
         {"a.kve"}, {"C:\\x y\\a.kve", "b.kve"}, {"quote\"d", "comma,name", ""}, {"-t", "out", "/tmp/a b/c.kve"}};

@@ -8,6 +8,7 @@
 #include "payload/cipher_feed.h"
 #include "payload/compression_error.h"
 #include "payload/content_splitter.h"
+#include "payload/inflater.h"
 #include "payload/my_zlib.h"
 
 namespace kv {
@@ -23,8 +24,10 @@ struct TWorkingSet {
         : input(new std::uint8_t[CCipherFeed::kCarryRoom + kBodyReadSize]) {
         if (settings.Compressed) {
             window.reset(new std::uint8_t[TMyZlib::kWindowSize]);
-            zlib = std::make_unique<TMyZlib>();
-            zlib->MyInit(false, settings.CompressionLevel);
+            // Repair keeps every byte that inflates before damage: zlib's.
+            // Otherwise damage fails the file, and the fastest inflater serves.
+            inflater = settings.RepairMode ? MakeZlibInflater(settings.CompressionLevel)
+                                           : MakeFastInflater(settings.CompressionLevel);
         }
     }
     ~TWorkingSet() {
@@ -38,7 +41,7 @@ struct TWorkingSet {
 
     std::unique_ptr<std::uint8_t[]> input;  // kCarryRoom bytes for the hold-back, then the read area
     std::unique_ptr<std::uint8_t[]> window;
-    std::unique_ptr<TMyZlib> zlib;
+    std::unique_ptr<CInflater> inflater;
     std::size_t inputUsed = 0;
     std::size_t windowUsed = 0;
 };
@@ -71,9 +74,7 @@ public:
     }
 
 private:
-    bool StreamEnded() const {
-        return work_.zlib->Status() == TMyZlib::kInflated || work_.zlib->Status() == TMyZlib::kDeflated;
-    }
+    bool StreamEnded() const { return work_.inflater->Ended(); }
 
     TBodyOutcome DecodeReads() {
         std::uint8_t* const area = work_.ReadArea();
@@ -103,17 +104,17 @@ private:
     }
 
     TBodyOutcome InflateAndSplit(const std::uint8_t* data, std::size_t size) {
-        TMyZlib& zlib = *work_.zlib;
+        CInflater& inflater = *work_.inflater;
         if (StreamEnded()) {
             channel_.Progress();
             return TBodyOutcome::Ok;
         }
-        zlib.BeginBlock(data, static_cast<unsigned>(size));
+        inflater.BeginBlock(data, static_cast<unsigned>(size));
         bool reported = false;
         for (bool more = true; more;) {
             std::size_t produced = 0;
             try {
-                produced = zlib.NextWindow(work_.window.get(), more);
+                produced = inflater.NextWindow(work_.window.get(), more);
             } catch (const CCompressionError&) {
                 if (!settings_.RepairMode) return TBodyOutcome::KeyFailed;
                 break;  // repair keeps what inflated before the damage and reads on

@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 missing=()
-for p in libcrypto++-dev libssl-dev pkg-config cmake ninja-build g++ zlib1g-dev googletest; do
+for p in libcrypto++-dev libssl-dev libisal-dev pkg-config cmake ninja-build g++ zlib1g-dev googletest; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

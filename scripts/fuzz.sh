@@ -12,7 +12,7 @@ seconds="${1:-30}"
 jobs="${KV_JOBS:-2}"
 dir="$root/build/fuzz"
 export CCACHE_BASEDIR="$root"
-targets=(header_reader payload_decoder zlib_wrapper item_list stored_name command_line)
+targets=(header_reader payload_decoder zlib_wrapper inflaters item_list stored_name command_line)
 
 cc=$(command -v clang-14) && cxx=$(command -v clang++-14) || { echo "fuzz: clang-14 is not installed" >&2; exit 1; }
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

@@ -4,8 +4,9 @@
 set -euo pipefail
 want="${1:-all}"
 
-# clang-14 and its run time: the fuzzers; dpkg-dev, lintian, man-db: the .deb
-native_pkgs=(cmake g++ ninja-build googletest zlib1g-dev ccache pkg-config clang-14 libclang-rt-14-dev dpkg-dev lintian man-db)
+# libisal-dev: the faster inflate of Linux builds; clang-14 and its run time:
+# the fuzzers; dpkg-dev, lintian, man-db: the .deb
+native_pkgs=(cmake g++ ninja-build googletest zlib1g-dev libisal-dev ccache pkg-config clang-14 libclang-rt-14-dev dpkg-dev lintian man-db)
 windows_pkgs=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine64 xvfb xauth qemu-user binutils-mingw-w64-i686 imagemagick nsis)
 
 missing=()
