@@ -1,7 +1,9 @@
 // The per-item flow: open the encrypted file, decrypt it into a new file
 // under a temporary name, flush and close it, give it its final name (in one
 // step, also over an existing file), flush its folder, and delete the
-// encrypted file when the command says so. Safety rules kept on every path:
+// encrypted file when the command says so (when the encrypted files are kept,
+// a folder is flushed once, after the last output placed in it). Safety rules
+// kept on every path:
 //   - an output is never left under a temporary name (only a "Repair_" file
 //     that the user asked for stays), and no name ever shows a partial file,
 //     not even after a power cut or SIGKILL;
