@@ -138,13 +138,18 @@ TEST(Durability, KeptContainersFlushEachOutputFolderOnceAfterItsLastName) {
         run.user.OsErrorAnswers = {TOsErrorAnswer::Skip};
         EXPECT_EQ(run.Execute(files, {"-t", temp / "out", temp / "src"}), flushFails ? 1 : 0);
 
+        // Compared with forward slashes: Windows paths mix both separators.
+        const auto slashes = [](std::string path) {
+            std::replace(path.begin(), path.end(), '\\', '/');
+            return path;
+        };
         std::vector<std::string> folderFlushes;
         std::size_t lastMove[2] = {};
         std::size_t flushed[2] = {};
         for (std::size_t i = 0; i < files.Events.size(); ++i) {
-            const std::string& event = files.Events[i];
+            const std::string event = slashes(files.Events[i]);
             for (int f = 0; f < 2; ++f) {
-                const std::string folder = temp / "out/src/" + std::string(1, "ab"[f]) + "/";
+                const std::string folder = slashes(temp / "out/src/" + std::string(1, "ab"[f]) + "/");
                 if (event.compare(0, 5, "move ") == 0 && event.find(" -> " + folder) != std::string::npos) lastMove[f] = i;
                 if (event == "flush-folder " + folder) flushed[f] = i;
             }
