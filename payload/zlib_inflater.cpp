@@ -1,6 +1,5 @@
 // The inflater over zlib, through the compression wrapper.
 #include "payload/inflater.h"
-#include "payload/isal_inflater.h"
 #include "payload/my_zlib.h"
 
 namespace kv {
@@ -21,14 +20,5 @@ private:
 }  // namespace
 
 std::unique_ptr<CInflater> MakeZlibInflater(int level) { return std::make_unique<CZlibInflater>(level); }
-
-std::unique_ptr<CInflater> MakeFastInflater(int level) {
-#if defined(KV_HAVE_ISAL)
-    (void)level;
-    return MakeIsalInflater();
-#else
-    return MakeZlibInflater(level);
-#endif
-}
 
 }  // namespace kv

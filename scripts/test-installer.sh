@@ -93,7 +93,9 @@ family_window() {
     echo "     the 32-bit emulator crashed (status 139); starting the stand-in window once more"
   done
 }
-(setsid bash -c "$(declare -f family_window); wine32=$wine32 window_exe='$window_exe' log='$log'; $(declare -f winpath); family_window" </dev/null &)
+export -f family_window winpath
+export wine32 window_exe log
+(setsid bash -c family_window </dev/null &)
 for _ in $(seq "$limit"); do grep -q ready "$log" 2>/dev/null && break; sleep 1; done
 check "the stand-in window of the main program runs" grep -q ready "$log"
 
