@@ -40,6 +40,12 @@ bool IsValidUtf8(const std::string& text) {
     return true;
 }
 
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
+    for (std::size_t length = 1; length <= 4 && at + length <= text.size(); ++length)
+        if (IsValidUtf8(text.substr(at, length))) return length;
+    return 0;
+}
+
 std::optional<std::string> PassphraseBytes(const std::string& typed, int codePage) {
     if (codePage == 0 || !IsValidUtf8(typed)) return typed;
     return Utf8ToCodePage(typed, codePage);

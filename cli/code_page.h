@@ -11,6 +11,8 @@
 namespace kv::cli {
 
 bool IsValidUtf8(const std::string& text);
+// Length of the valid UTF-8 sequence that starts at `at` (1 for ASCII), or 0.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at);
 
 // The passphrase bytes to hash: text that is valid UTF-8 converted to the code
 // page; anything else (or raw) as it is. Nothing when a character has no

@@ -32,8 +32,13 @@ public:
     // Every message line as it is written, with the encrypted file being
     // processed then (empty before the first); for --json.
     std::function<void(const std::string& item, const std::string& text)> OnMessage;
+    // Each encrypted file as its processing starts; for --json.
+    std::function<void(const std::string& item)> OnItemStarted;
     // The progress view tells which encrypted file is being processed.
-    void ItemStarted(const std::string& path) { currentItem_ = path; }
+    void ItemStarted(const std::string& path) {
+        currentItem_ = path;
+        if (OnItemStarted) OnItemStarted(path);
+    }
 
     // The run ended by the user: an Abort answer or a signal.
     bool Aborted() const { return aborted_; }

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "base/ui_text.h"
 #include "base/wipe_memory.h"
+#include "cli/abort_signal.h"
 #include "cli/code_page.h"
 #include "cli/console_io.h"
 #include "cli/console_user.h"
@@ -28,6 +29,12 @@ namespace {
 int Usage(const std::string& text) {
     std::fprintf(stderr, "kvdecrypt: %s\n%s\n", Printable(text).c_str(), UiText(IDS_CLI_HELP_HINT).c_str());
     return kExitUsage;
+}
+
+// Ctrl-C (or another abort signal) while the passphrase was read.
+int Aborted(CConsoleUser& user) {
+    user.Error(UiText(IDS_CLI_ABORTED));
+    return kExitAborted;
 }
 
 // Installs `typed` (as the user gave it) as the session's key; false with a
@@ -61,10 +68,12 @@ std::optional<int> ObtainPassphrase(TCliOptions& options, bool interactive, TOpt
     } else if (options.PassphraseFile) {
         bool readableByOthers = false;
         typed = ReadPassphraseFile(*options.PassphraseFile, readableByOthers);
+        if (!typed && AbortSignalled()) return Aborted(user);
         if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_FILE, *options.PassphraseFile));
         if (readableByOthers) user.Error(FormatUiText(IDS_CLI_PASSPHRASE_FILE_OPEN, *options.PassphraseFile));
     } else if (options.PassphraseDescriptor) {
         typed = ReadPassphraseDescriptor(*options.PassphraseDescriptor);
+        if (!typed && AbortSignalled()) return Aborted(user);
         if (!typed) return Usage(FormatUiText(IDS_CLI_PASSPHRASE_DESCRIPTOR, std::to_string(*options.PassphraseDescriptor)));
     } else if (!interactive) {
         return Usage(UiText(IDS_CLI_NO_PASSPHRASE));
@@ -189,14 +198,31 @@ int RunDecrypt(TCliOptions& options) {
     std::uint64_t decrypted = 0;
     const bool verbose = options.Verbose && !options.Json;
     CRunReport report(options.Mode == TMode::Test);
-    if (options.Json) user.OnMessage = [&report](const std::string& item, const std::string& text) { report.Message(item, text); };
+    const auto outputSize = [&files](const std::string& path) {
+        TFileAttributeData output;
+        return files.GetAttributesEx(path, output) == 0 ? output.Size : 0;
+    };
+    // Outputs under a name that most listings hide, to be named at the end:
+    // a container's stored name could plant one (".bash_aliases").
+    std::vector<std::string> dotNames;
+    const auto notePlaced = [&](const std::string& output) {
+        if (options.Mode != TMode::Test && HasDotName(output) && (dotNames.empty() || dotNames.back() != output))
+            dotNames.push_back(output);
+    };
+    if (options.Json) user.OnItemStarted = [&report](const std::string& item) { report.Started(item); };
+    user.OnMessage = [&](const std::string& item, const std::string& text) {
+        // A message while the file's output already has its final name: its
+        // container could not be deleted.
+        if (!session.LastOutput().empty()) {
+            notePlaced(session.LastOutput());
+            if (options.Json) report.OutputPlaced(item, session.LastOutput(), outputSize(session.LastOutput()));
+        }
+        if (options.Json) report.Message(item, text);
+    };
     session.OnFileDecrypted = [&](const CFileItem& item) {
         ++decrypted;
-        if (options.Json) {
-            TFileAttributeData output;
-            const bool known = files.GetAttributesEx(session.LastOutput(), output) == 0;
-            report.Decrypted(item.Path, session.LastOutput(), known ? output.Size : 0);
-        }
+        if (options.Json) report.Decrypted(item.Path, session.LastOutput(), outputSize(session.LastOutput()));
+        notePlaced(session.LastOutput());
         if (verbose) {
             user.ClearProgressLine();
             std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(session.LastOutput()).c_str());
@@ -211,6 +237,8 @@ int RunDecrypt(TCliOptions& options) {
     } catch (const Exception& error) {
         user.Error(error.Message());
     }
+    for (const std::string& output : dotNames)
+        std::fprintf(stderr, "kvdecrypt: %s\n", Printable(FormatUiText(IDS_CLI_DOT_NAME, output)).c_str());
     if (options.Json) {
         std::vector<std::string> sources;
         for (std::size_t i = 0; i < session.EncryptedFiles().Count(); ++i) sources.push_back(session.EncryptedFiles()[i].Path);

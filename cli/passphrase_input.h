@@ -19,10 +19,12 @@ std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt)
 // The contents of `path` ("-": standard input) with one trailing "\n" or
 // "\r\n" removed. Nothing when it cannot be read. `readableByOthers` tells
 // whether the file (not standard input) lets its group or others read it.
+// A terminal is read like the prompt: one line, typed without echo.
 std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& readableByOthers);
 
 // The same from an open file descriptor (--passphrase-fd), read to its end
-// and left open. Nothing when it is not open or cannot be read.
+// (one line without echo from a terminal) and left open. Nothing when it is
+// not open or cannot be read.
 std::optional<CSecretText> ReadPassphraseDescriptor(int descriptor);
 
 }  // namespace kv::cli

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cli/code_page.h"
+
 namespace kv::cli {
 
 namespace {
@@ -19,22 +21,34 @@ void AppendEscaped(std::string& out, unsigned char byte) {
     }
 }
 
+bool IsC1Control(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
+
 }  // namespace
 
 std::string Printable(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            AppendEscaped(out, byte);
-        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F) AppendEscaped(out, byte);
+            else out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 2 && byte == 0xC2 && IsC1Control(static_cast<unsigned char>(text[i + 1]))) {
             // U+0080..U+009F: terminals take some of these as controls (CSI is U+009B).
-            AppendEscaped(out, static_cast<unsigned char>(text[++i]));
+            AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));
+        } else if (length > 0) {
+            out.append(text, i, length);
+        } else if (IsC1Control(byte)) {
+            // A lone 0x80..0x9F byte is the same control to a terminal in an 8-bit mode.
+            AppendEscaped(out, byte);
         } else {
             out += static_cast<char>(byte);
         }
+        i += length > 0 ? length : 1;
     }
     return out;
 }

@@ -10,8 +10,9 @@ namespace kv::cli {
 bool ForbidCoreDumps();
 
 // Overwrites, in argv itself, the passphrase of the compatibility switch when
-// argv[1] is one, so that /proc/PID/cmdline no longer shows it. The caller
-// copies the argument first.
+// argv[1] is one. The caller copies the argument first. On POSIX systems the
+// passphrase already left /proc/PID/cmdline before main ran (and argv[1] is
+// then a private copy); this wipes that copy.
 void HideSwitchPassphrase(int argc, char** argv);
 
 }  // namespace kv::cli

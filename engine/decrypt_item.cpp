@@ -208,7 +208,8 @@ bool TProcessCommand::DecodeInto(CFile& source, const TOutputNames& names, bool 
                                  std::uint64_t contentLength, std::string& storedName) {
     const std::string& outputName = names.Output;
     std::unique_ptr<CFile> output;
-    if (!Retrying(outputName, [&] { return services_.Files.CreateNewBelow(names.Trusted, outputName, output); }))
+    // Questions name the encrypted file in work: the temporary name means nothing to the user.
+    if (!Retrying(CurrentPath, [&] { return services_.Files.CreateNewBelow(names.Trusted, outputName, output); }))
         return false;
     // From here on the output exists and must end under its final name or be removed.
     bool decoded = false;
@@ -222,7 +223,7 @@ bool TProcessCommand::DecodeInto(CFile& source, const TOutputNames& names, bool 
         }
         ReleaseChain();
         // A repair file is kept too, so it is flushed like an output.
-        if (decoded || DecryptHelper.RepairMode) finished = FinishOutput(*output, outputName);
+        if (decoded || DecryptHelper.RepairMode) finished = FinishOutput(*output);
     } catch (...) {
         output.reset();
         ReleaseChain();
@@ -244,12 +245,12 @@ bool TProcessCommand::DecodeInto(CFile& source, const TOutputNames& names, bool 
 
 // The output's bytes and size on the disk, and the close checked: only then
 // may it take a name that a user or a later deletion relies on.
-bool TProcessCommand::FinishOutput(CFile& output, const std::string& outputName) {
-    if (!Retrying(outputName, [&] { return output.Flush(); })) return false;
+bool TProcessCommand::FinishOutput(CFile& output) {
+    if (!Retrying(CurrentPath, [&] { return output.Flush(); })) return false;
     const SystemCode code = output.Close();
     if (code == 0) return true;
     // A failed close may have lost data: the file is not trusted, whatever is answered.
-    AskOsError(outputName, code);
+    AskOsError(CurrentPath, code);
     return false;
 }
 
@@ -300,7 +301,7 @@ bool TProcessCommand::PlaceOutput(const std::string& outputName, const std::stri
             !ClearReadOnly(attributes, targetName))
             return false;
     }
-    if (!Retrying(outputName, [&] {
+    if (!Retrying(CurrentPath, [&] {
             return replace ? services_.Files.Replace(outputName, targetName) : services_.Files.Move(outputName, targetName);
         }))
         return false;

@@ -226,7 +226,7 @@ private:
     void DiscardOutputQuietly(const std::string& outputName);
     bool IsProtectedTarget(const std::string& target, const TFileIdentity& source, bool& isSource);
     bool AcceptTarget(const std::string& target, const TFileIdentity& source, bool& exists);
-    bool FinishOutput(CFile& output, const std::string& outputName);
+    bool FinishOutput(CFile& output);
     bool PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace);
     // While the encrypted files are kept, a folder's new names go to the disk
     // together: when the run places an output in another folder, and when it

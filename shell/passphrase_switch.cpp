@@ -2,10 +2,11 @@
 
 namespace kv {
 
-bool IsPassphraseSwitch(const std::string& parameter) {
-    if (parameter.compare(0, std::string(kPassphraseSwitch).size(), kPassphraseSwitch) != 0) return false;
+bool IsPassphraseSwitch(std::string_view parameter) {
+    const std::string_view prefix = kPassphraseSwitch;
+    if (parameter.substr(0, prefix.size()) != prefix) return false;
     const std::size_t colon = parameter.find(':');
-    return colon != std::string::npos && parameter.size() - colon - 1 >= kSwitchMinimumPassphrase;
+    return colon != std::string_view::npos && parameter.size() - colon - 1 >= kSwitchMinimumPassphrase;
 }
 
 std::string SwitchPassphrase(const std::string& parameter) { return parameter.substr(parameter.find(':') + 1); }

@@ -6,13 +6,15 @@
 // rule is an ordinary path.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
 constexpr const char* kPassphraseSwitch = "/QORTAXLUPN";
 constexpr std::size_t kSwitchMinimumPassphrase = 6;
 
-bool IsPassphraseSwitch(const std::string& parameter);
+// Takes a view, so that checking a command-line argument makes no copy of it.
+bool IsPassphraseSwitch(std::string_view parameter);
 // The passphrase of a parameter that IsPassphraseSwitch accepted.
 std::string SwitchPassphrase(const std::string& parameter);
 

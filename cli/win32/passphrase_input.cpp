@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "base/ui_text.h"
 #include "cli/abort_signal.h"
 #include "base/wipe_memory.h"
 
@@ -58,14 +59,12 @@ bool ReadConsoleLine(HANDLE console, std::string& text) {
     return result;
 }
 
-}  // namespace
-
-std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt) {
-    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+// One line from `input`. On a console echo goes off before the prompt shows,
+// so that nothing typed after the prompt can be echoed, and comes back
+// whatever ends the read.
+std::optional<CSecretText> ReadLineWithoutEcho(HANDLE input, const std::string& prompt) {
     DWORD saved = 0;
     const bool isConsole = ::GetConsoleMode(input, &saved) != 0;
-    // Echo goes off before the prompt shows, so that nothing typed after the
-    // prompt can be echoed.
     if (isConsole) ::SetConsoleMode(input, (saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
     std::fputs(prompt.c_str(), stderr);
     std::fflush(stderr);
@@ -82,6 +81,19 @@ std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt)
     return typed;
 }
 
+// A file or descriptor that is a console is typed into: read like the
+// prompt, one line without echo.
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+std::optional<CSecretText> ReadPassphraseFromTerminal(const std::string& prompt) {
+    return ReadLineWithoutEcho(::GetStdHandle(STD_INPUT_HANDLE), prompt);
+}
+
 // Windows files carry access lists rather than mode bits; whether others may
 // read the file is not judged here.
 std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& readableByOthers) {
@@ -91,6 +103,11 @@ std::optional<CSecretText> ReadPassphraseFile(const std::string& path, bool& rea
                                         : ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return std::nullopt;
+    if (IsConsole(handle)) {
+        std::optional<CSecretText> typed = ReadLineWithoutEcho(handle, UiText(IDS_CLI_PASSPHRASE_PROMPT));
+        if (!standardInput) ::CloseHandle(handle);
+        return typed;
+    }
     CSecretText text;
     const bool ok = ReadInto(handle, text.Mutable(), false);
     if (!standardInput) ::CloseHandle(handle);
@@ -103,6 +120,8 @@ std::optional<CSecretText> ReadPassphraseDescriptor(int descriptor) {
     // The C run time's descriptors: 0 to 2, and those a parent handed down.
     const intptr_t handle = descriptor < 0 ? -1 : ::_get_osfhandle(descriptor);
     if (handle == -1) return std::nullopt;
+    if (IsConsole(reinterpret_cast<HANDLE>(handle)))
+        return ReadLineWithoutEcho(reinterpret_cast<HANDLE>(handle), UiText(IDS_CLI_PASSPHRASE_PROMPT));
     CSecretText text;
     if (!ReadInto(reinterpret_cast<HANDLE>(handle), text.Mutable(), false)) return std::nullopt;
     RemoveLineEnd(text.Mutable());

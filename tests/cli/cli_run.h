@@ -11,14 +11,25 @@ struct TCliResult {
     int Status = -1;
     std::string Out;
     std::string Err;  // on a pseudo-terminal: everything the terminal showed
+    bool EchoAtEnd = true;  // on a pseudo-terminal: whether it echoed typing once the program had ended
 };
 
 // Standard input from `input`, standard output and error captured apart.
 TCliResult RunCli(const std::vector<std::string>& arguments, const std::string& input = "");
 
+#ifndef _WIN32
+// The same, with `inChild` run in the child just before the program starts
+// (to change what it inherits: its user, its standard output).
+TCliResult RunCliWith(const std::vector<std::string>& arguments, const std::function<void()>& inChild,
+                      const std::string& input = "");
+#endif
+
 // On a pseudo-terminal (standard input, output and error). Each time the
 // terminal output so far ends with one of the `prompts` in order, the paired
-// answer is typed. `onStarted` gets the child's process id.
+// answer is typed. `onOutput` gets the child's process id and what the
+// terminal showed so far. A program that shows nothing for a minute is
+// killed, so that a prompt that never comes fails the test instead of
+// hanging it.
 struct TPromptAnswer {
     std::string Prompt;
     std::string Answer;

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -12,6 +13,8 @@
 namespace kv::test {
 
 namespace {
+
+constexpr int kSilenceLimitMs = 60 * 1000;
 
 [[noreturn]] void Exec(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
@@ -33,6 +36,11 @@ int Wait(int pid) {
 }  // namespace
 
 TCliResult RunCli(const std::vector<std::string>& arguments, const std::string& input) {
+    return RunCliWith(arguments, nullptr, input);
+}
+
+TCliResult RunCliWith(const std::vector<std::string>& arguments, const std::function<void()>& inChild,
+                      const std::string& input) {
     int in[2], out[2], err[2];
     if (::pipe(in) || ::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe");
     const int pid = ::fork();
@@ -41,6 +49,7 @@ TCliResult RunCli(const std::vector<std::string>& arguments, const std::string& 
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        if (inChild) inChild();
         Exec(arguments);
     }
     ::close(in[0]);
@@ -81,6 +90,11 @@ TCliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std
     std::size_t next = 0;
     std::size_t answeredUpTo = 0;
     for (;;) {
+        pollfd ready = {master, POLLIN, 0};
+        if (::poll(&ready, 1, kSilenceLimitMs) == 0) {
+            ::kill(pid, SIGKILL);
+            continue;
+        }
         char buffer[4096];
         const ssize_t got = ::read(master, buffer, sizeof buffer);
         if (got <= 0) break;  // EIO once the child has gone
@@ -95,8 +109,11 @@ TCliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std
             ++next;
         }
     }
-    ::close(master);
     result.Status = Wait(pid);
+    // The terminal's modes outlive the program while this side stays open.
+    termios modes {};
+    if (::tcgetattr(master, &modes) == 0) result.EchoAtEnd = (modes.c_lflag & ECHO) != 0;
+    ::close(master);
     return result;
 }
 

@@ -78,7 +78,8 @@ private:
             } else if (e == 'u' && at_ + 4 <= text_.size()) {
                 const unsigned code = std::stoul(text_.substr(at_, 4), nullptr, 16);
                 at_ += 4;
-                if (code < 0x80) out += static_cast<char>(code);
+                if (code >= 0xDC80 && code <= 0xDCFF) out += static_cast<char>(code - 0xDC00);  // a byte that is not UTF-8
+                else if (code < 0x80) out += static_cast<char>(code);
                 else out += "\xEF\xBF\xBD";  // the tests only need to see that it is not ASCII
             } else {
                 return false;
@@ -183,6 +184,70 @@ TEST_F(Kvdecrypt, JsonReportsEveryFileAndASummary) {
     EXPECT_EQ(run.Out.find("Successfully"), std::string::npos);
     EXPECT_NE(run.Err.find(kBadName), std::string::npos);
 }
+
+// Each file the run processed has its own line, and the line says what
+// happened to that file: a container named twice is decrypted once and
+// refused once.
+TEST_F(Kvdecrypt, JsonReportsAFileNamedTwiceAsTwoOutcomes) {
+    const std::string container = Put("twice.txt.kve", "once");
+    const TCliResult run = RunCli({"--json", "-k", "--passphrase-file", passFile, container, container});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    const std::vector<JsonObject> lines = ParseJsonLines(run.Out);
+    ASSERT_EQ(lines.size(), 3u) << run.Out;
+    EXPECT_EQ(Text(lines[0], "status"), "decrypted") << run.Out;
+    EXPECT_EQ(Text(lines[1], "status"), "failed") << run.Out;
+    EXPECT_EQ(Text(lines[1], "output"), "");
+    EXPECT_NE(Text(lines[1], "message").find("already written by this run"), std::string::npos) << run.Out;
+    EXPECT_EQ(Number(lines[2], "decrypted"), 1);
+    EXPECT_EQ(Number(lines[2], "failed"), 1);
+    EXPECT_EQ(ReadWholeFile(temp / "work/twice.txt"), "once");
+}
+
+// A name stored in a container can plant a file that listings hide (a shell
+// start-up file in a home folder): every such output is named.
+TEST_F(Kvdecrypt, OutputsWithADotNameAreNamedAtTheEnd) {
+    Put("plain.kve", "plain", "plain.txt");
+    Put("aliases.kve", "alias ls=true", ".bash_aliases");
+    TCliResult run = RunCli({"-k", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("warning: " + (temp / Native("work/.bash_aliases")) +
+                           " was written under a name that starts with a dot, which most listings hide"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(run.Err.find("plain.txt"), std::string::npos) << run.Err;
+    fs::remove(temp / "work/.bash_aliases");
+    fs::remove(temp / "work/plain.txt");
+    run = RunCli({"--lang", "es", "-k", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_NE(run.Err.find("aviso: " + (temp / Native("work/.bash_aliases")) + " se ha escrito con un nombre que empieza por un punto"),
+              std::string::npos)
+        << run.Err;
+    fs::remove(temp / "work/.bash_aliases");
+    fs::remove(temp / "work/plain.txt");
+    run = RunCli({"--json", "-k", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::vector<JsonObject> lines = ParseJsonLines(run.Out);
+    ASSERT_EQ(lines.size(), 3u) << run.Out;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const bool dot = fs::path(Text(lines[i], "output")).filename().string() == ".bash_aliases";
+        ASSERT_TRUE(lines[i].count("dot_name")) << run.Out;
+        EXPECT_EQ(std::get<bool>(lines[i].at("dot_name")), dot) << run.Out;
+    }
+}
+
+#ifndef _WIN32
+// File names here are bytes: names that are not UTF-8 come back exactly,
+// and two of them never read the same.
+TEST_F(Kvdecrypt, JsonNamesThatAreNotUtf8ReadBackAsTheirBytes) {
+    const std::string first = Put("bad\xFF.kve", "x", "", "another passphrase");
+    const std::string second = Put("bad\xFE.kve", "y", "", "another passphrase");
+    const TCliResult run = RunCli({"--json", "--passphrase-file", passFile, first, second});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    const std::vector<JsonObject> lines = ParseJsonLines(run.Out);
+    ASSERT_EQ(lines.size(), 3u) << run.Out;
+    EXPECT_EQ(Text(lines[0], "source"), first) << run.Out;
+    EXPECT_EQ(Text(lines[1], "source"), second) << run.Out;
+}
+#endif
 
 TEST_F(Kvdecrypt, JsonOfARunThatFindsNothingIsOnlyTheSummary) {
     const TCliResult run = RunCli({"--json", "--passphrase-file", passFile, temp / "work"});

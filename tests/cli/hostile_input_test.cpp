@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,24 +205,82 @@ std::string ReadProcFile(int pid, const char* name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The arguments, as every local user reads them, hold no byte of the
+// switch's passphrase and do not tell its length.
 TEST_F(HostileInput, WhileASecretIsHeldNoCoreDumpAndNoPassphraseInTheArguments) {
     Put("work/a.txt.kve", "a");
     WriteWholeFile(temp / "work/a.txt", "existing");
-    std::string cmdline, limits;
-    const TCliResult run = RunCliOnTerminal({"/QORTAXLUPN:hunter2-secret", "-k", temp / "work/a.txt.kve"},
-                                            {{"Choose ", "n"}}, [&](int pid, const std::string& shown) {
-                                                if (cmdline.empty() && shown.find("Choose ") != std::string::npos) {
-                                                    cmdline = ReadProcFile(pid, "cmdline");
-                                                    limits = ReadProcFile(pid, "limits");
-                                                }
-                                            });
-    ASSERT_FALSE(cmdline.empty()) << run.Err;
-    EXPECT_EQ(cmdline.find("hunter2"), std::string::npos);
-    EXPECT_NE(cmdline.find("/QORTAXLUPN:"), std::string::npos);
-    std::string core = limits.substr(limits.find("Max core file size"));
-    core = core.substr(0, core.find('\n'));
-    EXPECT_NE(core.find(" 0 "), std::string::npos) << core;
-    EXPECT_EQ(core.find("unlimited"), std::string::npos) << core;
+    std::vector<std::string> shown;
+    for (const std::string passphrase : {"hunter2-secret", "hunter2-a-much-longer-secret"}) {
+        SCOPED_TRACE(passphrase);
+        std::string cmdline, limits;
+        const TCliResult run = RunCliOnTerminal({"/QORTAXLUPN:" + passphrase, "-k", temp / "work/a.txt.kve"},
+                                                {{"Choose ", "n"}}, [&](int pid, const std::string& output) {
+                                                    if (cmdline.empty() && output.find("Choose ") != std::string::npos) {
+                                                        cmdline = ReadProcFile(pid, "cmdline");
+                                                        limits = ReadProcFile(pid, "limits");
+                                                    }
+                                                });
+        ASSERT_FALSE(cmdline.empty()) << run.Err;
+        EXPECT_EQ(cmdline.find("hunter2"), std::string::npos);
+        EXPECT_NE(cmdline.find("/QORTAXLUPN:"), std::string::npos);
+        EXPECT_NE(cmdline.find(temp / "work/a.txt.kve"), std::string::npos) << cmdline;
+        std::string core = limits.substr(limits.find("Max core file size"));
+        core = core.substr(0, core.find('\n'));
+        EXPECT_NE(core.find(" 0 "), std::string::npos) << core;
+        EXPECT_EQ(core.find("unlimited"), std::string::npos) << core;
+        shown.push_back(cmdline);
+    }
+    EXPECT_EQ(shown[0], shown[1]);  // the same whatever the passphrase's length
+}
+
+// "kvdecrypt -v ... | head -1": the reader went, so the run ends like Ctrl-C,
+// with its clean-up, a message and the abort's exit status.
+TEST_F(HostileInput, AReaderThatGoesEndsTheRunAsAnAbort) {
+    std::vector<std::string> arguments{"-k", "-v", "--passphrase-file", passFile};
+    for (const char* name : {"work/1.txt.kve", "work/2.txt.kve", "work/3.txt.kve"})
+        arguments.push_back(Put(name, SampleContent(300000, 3)));
+    const TCliResult run = RunCliWith(arguments, [] {
+        // Standard output is a pipe nobody reads, and SIGPIPE acts as a shell leaves it.
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(126);
+        ::close(ends[0]);
+        ::dup2(ends[1], 1);
+        ::close(ends[1]);
+        ::signal(SIGPIPE, SIG_DFL);
+    });
+    EXPECT_EQ(run.Status, 130) << run.Err;
+    EXPECT_TRUE(Shows(run, "aborted")) << run.Err;
+    for (const std::string& entry : Tree()) EXPECT_NE(entry.compare(0, 2, "XX"), 0) << entry << " was left";
+    for (const char* name : {"1.txt.kve", "2.txt.kve", "3.txt.kve"}) EXPECT_TRUE(fs::exists(temp / (std::string("work/") + name)));
+}
+
+// A file decrypted whose container cannot be deleted (another user's file in
+// a shared sticky folder): the output is there, and --json says so.
+TEST_F(HostileInput, AContainerThatCannotBeDeletedIsReportedWithItsOutput) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as another user";
+    const uid_t nobody = 65534;
+    const std::string shared = temp / "shared";
+    fs::create_directories(shared);
+    ::chmod(temp.Path().c_str(), 0755);
+    ::chmod(shared.c_str(), 01777);
+    const std::string container = Put("shared/theirs.txt.kve", "readable by all");
+    ::chmod(container.c_str(), 0644);
+    ::chown(passFile.c_str(), nobody, nobody);
+    const TCliResult run = RunCliWith({"--json", "--passphrase-file", passFile, container}, [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(126);
+    });
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_TRUE(Shows(run, "has been decrypted. However, the original file has not been deleted.")) << run.Err;
+    const std::string output = temp / "shared/theirs.txt";
+    EXPECT_EQ(ReadWholeFile(output), "readable by all");
+    EXPECT_TRUE(fs::exists(container));
+    const std::string line = run.Out.substr(0, run.Out.find('\n'));
+    EXPECT_NE(line.find("\"status\":\"not_deleted\""), std::string::npos) << run.Out;
+    EXPECT_NE(line.find("\"output\":\"" + output + "\""), std::string::npos) << run.Out;
+    EXPECT_NE(line.find("\"bytes\":15"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"not_deleted\":1,"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"exit_status\":1}"), std::string::npos) << run.Out;
 }
 
 TEST_F(HostileInput, APassphraseFileOthersCanReadIsWarnedAbout) {

@@ -120,6 +120,26 @@ TEST(Durability, AFailedCloseOrFlushKeepsTheContainerAndLeavesNoOutput) {
     }
 }
 
+// A failure while the output is created, flushed, closed or named is asked
+// about under the encrypted file's name: the temporary name means nothing to
+// the user.
+TEST(Durability, QuestionsAboutTheOutputNameTheEncryptedFile) {
+    for (const TFileCall call : {TFileCall::CreateNew, TFileCall::Flush, TFileCall::Close, TFileCall::Move}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        test::CTempFolder temp;
+        test::WriteWholeFile(temp / "k.txt.kve", test::EncodeContainer(Plan("kept")));
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        files.FailCall(call, 5 /* EIO */);
+        TRun run;
+        run.user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+        EXPECT_EQ(run.Execute(files, {temp.Path()}), 1);
+        const std::vector<std::string> asked = run.user.Lines("os-error");
+        ASSERT_FALSE(asked.empty()) << testing::PrintToString(run.user.Log);
+        EXPECT_NE(asked[0].find("k.txt.kve"), std::string::npos) << asked[0];
+        EXPECT_EQ(asked[0].find("XX"), std::string::npos) << asked[0];
+    }
+}
+
 // With the encrypted files kept, each output folder is flushed once, after
 // the last output placed in it; a flush that fails and is skipped makes the
 // run report a failure, though every output is in place.
