@@ -23,6 +23,15 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 
 bool IsC1Control(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
 
+// A byte that is not part of valid UTF-8: on POSIX systems names are bytes,
+// and a terminal in an 8-bit mode takes 0x80..0x9F as controls. Windows names
+// here are in the ANSI code page, where those bytes are letters and signs.
+#ifdef _WIN32
+constexpr bool kLoneC1BytesAreControls = false;
+#else
+constexpr bool kLoneC1BytesAreControls = true;
+#endif
+
 }  // namespace
 
 std::string Printable(const std::string& text) {
@@ -42,8 +51,7 @@ std::string Printable(const std::string& text) {
             AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));
         } else if (length > 0) {
             out.append(text, i, length);
-        } else if (IsC1Control(byte)) {
-            // A lone 0x80..0x9F byte is the same control to a terminal in an 8-bit mode.
+        } else if (kLoneC1BytesAreControls && IsC1Control(byte)) {
             AppendEscaped(out, byte);
         } else {
             out += static_cast<char>(byte);
