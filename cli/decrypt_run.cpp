@@ -31,7 +31,7 @@ int Usage(const std::string& text) {
     return kExitUsage;
 }
 
-// Ctrl-C (or another abort signal) while the passphrase was read.
+// Ctrl-C (or another abort signal) outside the session's own checks.
 int Aborted(CConsoleUser& user) {
     user.Error(UiText(IDS_CLI_ABORTED));
     return kExitAborted;
@@ -116,8 +116,11 @@ int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user
         return kExitNothingFound;
     }
     bool allValid = true;
-    for (std::size_t i = 0; i < session.EncryptedFiles().Count(); ++i)
+    for (std::size_t i = 0; i < session.EncryptedFiles().Count(); ++i) {
+        if (AbortSignalled()) return Aborted(user);  // Ctrl-C, or the reader of the output went
         allValid = PrintHeaderInfo(files, session.EncryptedFiles()[i].Path) && allValid;
+        std::fflush(stdout);  // a reader that went is noticed at the next file
+    }
     return allValid ? kExitAllDecrypted : kExitSomeFailed;
 }
 

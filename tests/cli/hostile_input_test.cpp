@@ -237,22 +237,27 @@ TEST_F(HostileInput, WhileASecretIsHeldNoCoreDumpAndNoPassphraseInTheArguments) 
 // "kvdecrypt -v ... | head -1": the reader went, so the run ends like Ctrl-C,
 // with its clean-up, a message and the abort's exit status.
 TEST_F(HostileInput, AReaderThatGoesEndsTheRunAsAnAbort) {
-    std::vector<std::string> arguments{"-k", "-v", "--passphrase-file", passFile};
+    std::vector<std::string> containers;
     for (const char* name : {"work/1.txt.kve", "work/2.txt.kve", "work/3.txt.kve"})
-        arguments.push_back(Put(name, SampleContent(300000, 3)));
-    const TCliResult run = RunCliWith(arguments, [] {
-        // Standard output is a pipe nobody reads, and SIGPIPE acts as a shell leaves it.
-        int ends[2];
-        if (::pipe(ends) != 0) ::_exit(126);
-        ::close(ends[0]);
-        ::dup2(ends[1], 1);
-        ::close(ends[1]);
-        ::signal(SIGPIPE, SIG_DFL);
-    });
-    EXPECT_EQ(run.Status, 130) << run.Err;
-    EXPECT_TRUE(Shows(run, "aborted")) << run.Err;
-    for (const std::string& entry : Tree()) EXPECT_NE(entry.compare(0, 2, "XX"), 0) << entry << " was left";
-    for (const char* name : {"1.txt.kve", "2.txt.kve", "3.txt.kve"}) EXPECT_TRUE(fs::exists(temp / (std::string("work/") + name)));
+        containers.push_back(Put(name, SampleContent(300000, 3)));
+    const std::vector<std::vector<std::string>> runs = {{"-k", "-v", "--passphrase-file", passFile}, {"--info"}};
+    for (std::vector<std::string> arguments : runs) {
+        SCOPED_TRACE(arguments[0]);
+        arguments.insert(arguments.end(), containers.begin(), containers.end());
+        const TCliResult run = RunCliWith(arguments, [] {
+            // Standard output is a pipe nobody reads, and SIGPIPE acts as a shell leaves it.
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(126);
+            ::close(ends[0]);
+            ::dup2(ends[1], 1);
+            ::close(ends[1]);
+            ::signal(SIGPIPE, SIG_DFL);
+        });
+        EXPECT_EQ(run.Status, 130) << run.Err;
+        EXPECT_TRUE(Shows(run, "aborted")) << run.Err;
+        for (const std::string& entry : Tree()) EXPECT_NE(entry.compare(0, 2, "XX"), 0) << entry << " was left";
+        for (const std::string& container : containers) EXPECT_TRUE(fs::exists(container));
+    }
 }
 
 // A file decrypted whose container cannot be deleted (another user's file in
