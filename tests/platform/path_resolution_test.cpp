@@ -120,7 +120,8 @@ TEST(PathResolution, AShortPathWhoseFullFormIsTooLongRaisesBufferTooSmall) {
     const DWORD narrowLength = GetFullPathNameA("Q:x.kve", sizeof narrow, narrow, nullptr);
     if (wideLength <= 10240 || narrowLength == 0) {
         SetEnvironmentVariableA("=Q:", nullptr);
-        GTEST_SKIP() << "this system's ANSI full-path service does not report lengths above MAX_PATH";
+        GTEST_SKIP() << "this system's ANSI full-path service does not report lengths above MAX_PATH (wide: "
+                     << wideLength << ", ANSI: " << narrowLength << ")";
     }
     try {
         ExpandPath(Fs(), "Q:x.kve");
