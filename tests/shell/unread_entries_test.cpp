@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "engine/process_command.h"
 #include "platform/forwarding_file_system.h"
@@ -64,6 +65,25 @@ public:
     }
 };
 
+// The enumeration of one walked folder; one question is answered Skip.
+struct CWalk {
+    test::CScriptedUser user;
+    test::CManualClock clock;
+    TOptions options;
+    TSessionCommand command;
+    std::unique_ptr<TProcessCommand> session;
+
+    CWalk(const std::string& root, bool recurse, CFileSystem& files) {
+        user.OsErrorAnswers.push_back(TOsErrorAnswer::Skip);
+        options.IncludeSubfolders = recurse;
+        command.Operation = kOperationDecrypt;
+        command.SourceDisposal = kSourceKeep;
+        command.Items.push_back(TCommandItem{root, true});
+        session = std::make_unique<TProcessCommand>(command, options, TSessionServices{user, files, clock});
+        session->EnumerateItems();
+    }
+};
+
 TEST(UnreadEntries, EachEntryThatCouldHoldEncryptedFilesIsReportedUnlessItIsGone) {
     struct Case {
         const char* name;     // below the walked folder
@@ -93,30 +113,20 @@ TEST(UnreadEntries, EachEntryThatCouldHoldEncryptedFilesIsReportedUnlessItIsGone
                 test::WriteWholeFile(root + kPathSeparator + c.name, "x");
             CBlindFileSystem files(SystemFileSystem());
             files.Blind[c.name] = c.code;
-            test::CScriptedUser user;
-            user.OsErrorAnswers.push_back(TOsErrorAnswer::Skip);
-            test::CManualClock clock;
-            TOptions options;
-            options.IncludeSubfolders = recurse;
-            TSessionCommand command;
-            command.Operation = kOperationDecrypt;
-            command.SourceDisposal = kSourceKeep;
-            command.Items.push_back(TCommandItem{root, true});
-            TProcessCommand session(command, options, TSessionServices{user, files, clock});
-            session.EnumerateItems();
+            const CWalk walk(root, recurse, files);
 
             const bool reported = c.reported && (recurse || HasExtension(c.name, ".kve"));
             const std::string path = IncludeTrailingSeparator(root) + c.name;
-            const std::vector<std::string> asked = user.Lines("os-error");
+            const std::vector<std::string> asked = walk.user.Lines("os-error");
             if (reported) {
                 EXPECT_EQ(asked, std::vector<std::string>{"os-error " + path + " " + std::to_string(c.code)});
-                EXPECT_EQ(session.UnreadPaths(), std::vector<std::string>{path});
+                EXPECT_EQ(walk.session->UnreadPaths(), std::vector<std::string>{path});
             } else {
                 EXPECT_TRUE(asked.empty());
-                EXPECT_TRUE(session.UnreadPaths().empty());
+                EXPECT_TRUE(walk.session->UnreadPaths().empty());
             }
-            ASSERT_EQ(session.EncryptedFiles().Count(), 1u);
-            EXPECT_EQ(NameOf(session.EncryptedFiles()[0].Path), "ok.kve");
+            ASSERT_EQ(walk.session->EncryptedFiles().Count(), 1u);
+            EXPECT_EQ(NameOf(walk.session->EncryptedFiles()[0].Path), "ok.kve");
         }
     }
 }
@@ -132,20 +142,10 @@ TEST(UnreadEntries, AFolderThatCannotBeListedIsAmongThePathsNotRead) {
             return CBlindFileSystem::OpenListing(folder, listing);
         }
     } locked(SystemFileSystem());
-    test::CScriptedUser user;
-    user.OsErrorAnswers.push_back(TOsErrorAnswer::Skip);
-    test::CManualClock clock;
-    TOptions options;
-    options.IncludeSubfolders = true;
-    TSessionCommand command;
-    command.Operation = kOperationDecrypt;
-    command.SourceDisposal = kSourceKeep;
-    command.Items.push_back(TCommandItem{root, true});
-    TProcessCommand session(command, options, TSessionServices{user, locked, clock});
-    session.EnumerateItems();
+    const CWalk walk(root, true, locked);
     const std::string folder = IncludeTrailingSeparator(IncludeTrailingSeparator(root) + "locked");
-    EXPECT_EQ(user.Lines("os-error"), std::vector<std::string>{"os-error " + folder + " 5"});
-    EXPECT_EQ(session.UnreadPaths(), std::vector<std::string>{folder});
+    EXPECT_EQ(walk.user.Lines("os-error"), std::vector<std::string>{"os-error " + folder + " 5"});
+    EXPECT_EQ(walk.session->UnreadPaths(), std::vector<std::string>{folder});
 }
 
 }  // namespace
