@@ -38,12 +38,14 @@ void CConsoleUser::DrawProgress(const std::string& line) {
     lineShown_ = true;
 }
 
-void CConsoleUser::Error(const std::string& text) {
+void CConsoleUser::Error(const std::string& text) { Say(currentItem_, text); }
+
+void CConsoleUser::Say(const std::string& item, const std::string& text) {
     ClearProgressLine();
     const std::string line = OneLine(text);
     std::fprintf(stderr, "kvdecrypt: %s\n", line.c_str());
     std::fflush(stderr);
-    if (OnMessage) OnMessage(currentItem_, line);
+    if (OnMessage) OnMessage(item, line);
 }
 
 bool CConsoleUser::Terminating() {
@@ -83,8 +85,14 @@ int CConsoleUser::Choose(const std::vector<std::string>& captions) {
     }
 }
 
+std::string OsErrorLine(const std::string& path, int code) {
+    return path + ": " + ErrorNumberText(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")";
+}
+
 TOsErrorAnswer CConsoleUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
-    Error(path + ": " + ErrorNumberText(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")");
+    // Before the first encrypted file (while folders are walked) the message
+    // is about the path itself.
+    Say(currentItem_.empty() ? path : currentItem_, OsErrorLine(path, code));
     if (!settings_.Interactive) return TOsErrorAnswer::Skip;
     switch (Choose({UiText(IDS_RETRY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)})) {
         case 0: return TOsErrorAnswer::Retry;

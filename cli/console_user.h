@@ -14,6 +14,9 @@
 
 namespace kv::cli {
 
+// The line about a failed system call on `path`: the system's sentence and its code.
+std::string OsErrorLine(const std::string& path, int code);
+
 struct TConsoleSettings {
     bool Interactive = false;
     bool Quiet = false;
@@ -63,6 +66,8 @@ public:
     const TConsoleSettings& Settings() const { return settings_; }
 
 private:
+    // Error, with the message's encrypted file (or other path) for OnMessage.
+    void Say(const std::string& item, const std::string& text);
     // Shows the choices (captions with '&' keys) and waits for one of their
     // keys; -1 when input ends or Ctrl-C is pressed.
     int Choose(const std::vector<std::string>& captions);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "base/errors.h"
@@ -15,6 +16,7 @@
 #include "cli/exit_status.h"
 #include "cli/header_info.h"
 #include "cli/json_report.h"
+#include "cli/named_paths.h"
 #include "cli/passphrase_input.h"
 #include "cli/printable_text.h"
 #include "engine/process_command.h"
@@ -83,14 +85,13 @@ std::optional<int> ObtainPassphrase(TCliOptions& options, bool interactive, TOpt
 }
 
 // The session's command: the paths as a list (whatever they look like, a
-// path is never read as an option) and the destination folder.
-TSessionCommand BuildCommand(const TCliOptions& options, CFileSystem& system, CFileSystem& files, CConsoleUser& user) {
-    for (const std::string& path : options.Paths)
-        if (!system.FileExists(path) && !system.FolderExists(path)) user.Error(FormatUiText(IDS_CLI_NOT_FOUND, path));
+// path is never read as an option), each as the file system resolved it,
+// and the destination folder.
+TSessionCommand BuildCommand(const TCliOptions& options, const std::vector<std::string>& resolved, CFileSystem& files) {
     TCommand command(files, NoDesktopShell());
     TCommandParams params;
     params.Operation = kOperationDecrypt;
-    params.Items = options.Paths;
+    params.Items = resolved;
     params.DestinationFolder = options.TargetFolder;
     command.SetParams(params);
     TSessionCommand sessionCommand = command.Session();
@@ -154,6 +155,14 @@ int ExitStatus(int result, std::uint64_t decrypted, const TCliOptions& options, 
     return kExitAllDecrypted;
 }
 
+// A named path that could not be resolved, or a folder or file the walk
+// could not read, is a failure: the run has not done everything it was
+// asked, nor can it say that nothing was there to find.
+int WithUnreadPaths(int status, const TNamedPaths& named, const TProcessCommand& session) {
+    if (named.Failures.empty() && session.UnreadPaths().empty()) return status;
+    return status == kExitAllDecrypted || status == kExitNothingFound ? kExitSomeFailed : status;
+}
+
 }  // namespace
 
 int RunDecrypt(TCliOptions& options) {
@@ -179,7 +188,8 @@ int RunDecrypt(TCliOptions& options) {
     CDryRunFileSystem dryRun(system);
     CFileSystem& files = options.Mode == TMode::Test ? static_cast<CFileSystem&>(dryRun) : system;
     if (const std::optional<int> refused = PrepareTargetFolder(options, system)) return *refused;
-    const TSessionCommand sessionCommand = BuildCommand(options, system, files, user);
+    const TNamedPaths named = ResolveNamedPaths(options.Paths, system, user);
+    const TSessionCommand sessionCommand = BuildCommand(options, named.Resolved, files);
 
     TProcessCommand session(sessionCommand, run, TSessionServices{user, files, SystemClock()});
     user.WorkSource = [&session](std::uint64_t& done, std::uint64_t& total) {
@@ -188,7 +198,7 @@ int RunDecrypt(TCliOptions& options) {
     };
     const int codePage = options.CodePage;
     session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToFileName(stored, codePage); };
-    if (options.Mode == TMode::Info) return ShowHeaders(session, files, user);
+    if (options.Mode == TMode::Info) return WithUnreadPaths(ShowHeaders(session, files, user), named, session);
 
     session.OnRequestKey = [&user, codePage](CKey& key) {
         user.ClearProgressLine();
@@ -212,6 +222,8 @@ int RunDecrypt(TCliOptions& options) {
         if (options.Mode != TMode::Test && HasDotName(output) && (dotNames.empty() || dotNames.back() != output))
             dotNames.push_back(output);
     };
+    for (const TNamedPathFailure& failure : named.Failures) report.Failed(failure.Path, failure.Message);
+    std::map<std::string, std::string> walkMessages;
     if (options.Json) user.OnItemStarted = [&report](const std::string& item) { report.Started(item); };
     user.OnMessage = [&](const std::string& item, const std::string& text) {
         // A message while the file's output already has its final name: its
@@ -220,7 +232,9 @@ int RunDecrypt(TCliOptions& options) {
             notePlaced(session.LastOutput());
             if (options.Json) report.OutputPlaced(item, session.LastOutput(), outputSize(session.LastOutput()));
         }
-        if (options.Json) report.Message(item, text);
+        if (!options.Json) return;
+        report.Message(item, text);
+        walkMessages.emplace(item, text);  // the first one says why a path was not read
     };
     session.OnFileDecrypted = [&](const CFileItem& item) {
         ++decrypted;
@@ -236,7 +250,7 @@ int RunDecrypt(TCliOptions& options) {
     int status = kExitSomeFailed;
     try {
         const int result = session.Execute();
-        status = ExitStatus(result, decrypted, options, session.EncryptedFiles().Count(), user);
+        status = WithUnreadPaths(ExitStatus(result, decrypted, options, session.EncryptedFiles().Count(), user), named, session);
     } catch (const Exception& error) {
         user.Error(error.Message());
     }
@@ -244,6 +258,9 @@ int RunDecrypt(TCliOptions& options) {
         std::fprintf(stderr, "kvdecrypt: %s\n", Printable(FormatUiText(IDS_CLI_DOT_NAME, output)).c_str());
     if (options.Json) {
         std::vector<std::string> sources;
+        for (const TNamedPathFailure& failure : named.Failures) sources.push_back(failure.Path);
+        for (const std::string& path : session.UnreadPaths()) report.Failed(path, walkMessages[path]);
+        sources.insert(sources.end(), session.UnreadPaths().begin(), session.UnreadPaths().end());
         for (std::size_t i = 0; i < session.EncryptedFiles().Count(); ++i) sources.push_back(session.EncryptedFiles()[i].Path);
         report.Write(stdout, sources, status);
     }

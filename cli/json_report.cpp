@@ -101,6 +101,12 @@ void CRunReport::Message(const std::string& item, const std::string& text) {
         report->Message = text;  // the first one says why
 }
 
+void CRunReport::Failed(const std::string& source, const std::string& message) {
+    Started(source);
+    processed_.back().Status = TFileStatus::Failed;
+    processed_.back().Message = message;
+}
+
 void CRunReport::Decrypted(const std::string& source, const std::string& output, std::uint64_t bytes) {
     TFileReport* report = Current(source);
     if (report == nullptr) {

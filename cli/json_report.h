@@ -49,6 +49,9 @@ public:
     void Started(const std::string& source);
     // A message written while `item` was in work (empty: before the first).
     void Message(const std::string& item, const std::string& text);
+    // `source` failed before any of its work began (a path that could not be
+    // resolved or read), for the reason `message`.
+    void Failed(const std::string& source, const std::string& message);
     void Decrypted(const std::string& source, const std::string& output, std::uint64_t bytes);
     // The output of `source` has its final name, but the file is not done:
     // its container could not be deleted.

@@ -33,7 +33,10 @@ void TProcessCommand::EnumerateItems() {
             continue;
         }
         TFileAttributeData data;
-        if (!GetAttributesExRetry(entry.Path, data)) continue;
+        if (!GetAttributesExRetry(entry.Path, data)) {
+            unreadPaths_.push_back(entry.Path);
+            continue;
+        }
         auto item = std::make_unique<CFileItem>();
         item->Path = entry.Path;
         item->RootPath = entry.Path;
@@ -103,7 +106,10 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
         return empty ? 0 : code;
     });
     if (empty) return true;
-    if (!opened) return false;
+    if (!opened) {
+        unreadPaths_.push_back(folder);
+        return false;
+    }
     int entries = 0;
     for (;;) {
         TFolderEntry entry;
@@ -114,9 +120,14 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
             listed = listing->Next(entry, error);
             return listed || IsNoMoreEntries(error) ? 0 : error;
         });
+        if (!read) unreadPaths_.push_back(folder);
         if (!read || !listed) break;
         const std::string full = folder + entry.Name;
         if (entry.IsLink) continue;
+        if (entry.Attributes == kAttributesUnknown) {
+            ReportUnreadableEntry(full, entry.Name);
+            continue;
+        }
         if (!entry.IsFolder) {
             auto item = std::make_unique<CFileItem>();
             item->Path = full;
@@ -132,6 +143,24 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
         if (++entries % kEntriesPerAbortCheck == 0) CheckAbort();
     }
     return true;
+}
+
+// The listing could not read the entry's details: its path may be too long
+// for the system, or the folder not searchable. One that could be an
+// encrypted file or a folder to walk is not passed over in silence: unless it
+// is gone meanwhile, the user is told and the walk counts it as unread. It is
+// not taken even when it can be read now: the listing could not tell a link.
+void TProcessCommand::ReportUnreadableEntry(const std::string& path, const std::string& name) {
+    const bool mayBeFolder = Options->IncludeSubfolders && !name.empty() && name[0] != '.';
+    if (!mayBeFolder && !HasExtension(name, kEncryptedExtension)) return;
+    bool gone = false;
+    TFileAttributeData data;
+    const bool read = Retrying(path, [&] {
+        const SystemCode code = services_.Files.GetAttributesEx(path, data);
+        gone = IsNotFound(code);
+        return gone ? 0 : code;
+    });
+    if (!read) unreadPaths_.push_back(path);
 }
 
 }  // namespace kv

@@ -162,6 +162,11 @@ public:
 
     // The encrypted files the run found (after EnumerateItems).
     const CFileItemList& EncryptedFiles() const { return Files; }
+    // What the enumeration could not read and passed over after telling the
+    // user (Skip): folders not listed or not listed to the end, entries whose
+    // details could not be read, named files. Any encrypted file there was
+    // not found, so a front end counts each as a failure.
+    const std::vector<std::string>& UnreadPaths() const { return unreadPaths_; }
     // Bytes of the whole run, and those not processed yet.
     std::uint64_t WorkTotalBytes() const { return WorkTotal; }
     std::uint64_t WorkLeftBytes() const { return WorkLeft; }
@@ -242,6 +247,9 @@ private:
     std::vector<TFileIdentity> writtenIdentities_;
     std::string folderToFlush_;  // holds new names not yet flushed; empty: none
     int failedFolderFlushes_ = 0;
+    std::vector<std::string> unreadPaths_;
+    // An entry of a folder listing whose details could not be read.
+    void ReportUnreadableEntry(const std::string& path, const std::string& name);
 };
 
 }  // namespace kv

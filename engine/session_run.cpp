@@ -15,6 +15,7 @@ const char kAbortMessage[] = "Aborted";
 int TProcessCommand::Execute() {
     Folders.Clear();
     Files.Clear();
+    unreadPaths_.clear();
     Folders.Reserve(kReservedItems);
     Files.Reserve(kReservedItems);
     WorkLeft = 0;

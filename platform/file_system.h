@@ -157,7 +157,11 @@ public:
     virtual bool FolderExists(const std::string& path) = 0;  // a folder, not a file
 
     // The absolute form of `path`, relative to the current folder, with "."
-    // and ".." resolved.
+    // and ".." resolved as the system resolves them when it opens the path:
+    // on POSIX by the file system (every folder on the way must exist, ".."
+    // after a link is the parent of its target; the last component is kept
+    // as named, so a link there stays one), on Windows as text, which is the
+    // system's own rule there.
     virtual SystemCode FullPath(const std::string& path, std::string& full) = 0;
     // `path` with "." and ".." components removed, without touching the disk;
     // an empty path stays empty.

@@ -1,6 +1,7 @@
 // The POSIX file system behind CFileSystem.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,34 @@ SystemCode OpenFolderChain(const std::string& base, const std::vector<std::strin
         folder.Reset(next);
     }
     return 0;
+}
+
+// The folders of `path` resolved by the file system, as the system itself
+// reaches it: every folder on the way must exist, links among them are
+// followed and ".." means the parent of where the path has got to (after a
+// link, not the component written before it). The last component is kept as
+// named (a link there stays a link) unless it is "." or "..". A path the
+// system would refuse for its length is refused here too, so that it can
+// never come back shorter and name another folder.
+SystemCode ResolvedPath(const std::string& path, std::string& full) {
+    if (path.empty()) return ENOENT;
+    if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const std::size_t slash = path.rfind('/', end - 1);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string last = path.substr(start, end - start);
+    const bool keepLast = !last.empty() && last != "." && last != "..";
+    std::string folder = keepLast ? path.substr(0, start) : path;
+    if (folder.empty()) folder = ".";
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved) == nullptr) return errno;
+    full = resolved;
+    if (keepLast)
+        full = WithTrailingSlash(full) + path.substr(start);
+    else if (path.back() == '/')
+        full = WithTrailingSlash(full);
+    return full.size() >= PATH_MAX ? ENAMETOOLONG : 0;
 }
 
 // Reads and writes by the owner only: the mode of every new output until it
@@ -235,17 +264,7 @@ public:
         return StatPath(path, info) == 0 && S_ISDIR(info.st_mode);
     }
 
-    SystemCode FullPath(const std::string& path, std::string& full) override {
-        if (path.empty()) return ENOENT;
-        if (path[0] == '/') {
-            full = LexicalCanonicalPath(path);
-            return 0;
-        }
-        std::vector<char> current(PATH_MAX);
-        if (::getcwd(current.data(), current.size()) == nullptr) return errno;
-        full = LexicalCanonicalPath(WithTrailingSlash(current.data()) + path);
-        return 0;
-    }
+    SystemCode FullPath(const std::string& path, std::string& full) override { return ResolvedPath(path, full); }
 
     std::string CanonicalPath(const std::string& path) override { return LexicalCanonicalPath(path); }
 

@@ -200,9 +200,17 @@ public:
 
     SystemCode FullPath(const std::string& path, std::string& full) override {
         std::vector<char> buffer(kPathBufferSize, '\0');
-        const DWORD length = GetFullPathNameA(path.c_str(), kPathBufferSize, buffer.data(), nullptr);
+        DWORD length = GetFullPathNameA(path.c_str(), kPathBufferSize, buffer.data(), nullptr);
         if (length == 0) return LastError();
-        if (length >= kPathBufferSize) return ERROR_FILENAME_EXCED_RANGE;
+        if (length >= kPathBufferSize) {
+            // Too long for the buffer: the system told the size it needs. The
+            // whole form is fetched so that the caller sees its length and
+            // refuses it, whatever the length of the path it was given.
+            buffer.assign(length, '\0');
+            length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+            if (length == 0) return LastError();
+            if (length >= buffer.size()) return ERROR_FILENAME_EXCED_RANGE;
+        }
         full.assign(buffer.data(), length);
         return 0;
     }

@@ -95,9 +95,11 @@ TEST_F(Kvdecrypt, ExitStatusesOfFailuresAndEmptyRuns) {
     EXPECT_EQ(RunCli({"-y", "--passphrase-file", passFile, temp / "work/good.txt.kve"}).Status, 0);
     EXPECT_EQ(ReadWholeFile(temp / "work/good.txt"), "newer good");
 
+    // No encrypted file among what exists, but a named path is missing: a failure.
     run = RunCli({"--passphrase-file", passFile, temp / "work/good.txt", temp / "nothing-here"});
-    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("not found: " + (temp / "nothing-here")), std::string::npos);
+    EXPECT_EQ(RunCli({"--passphrase-file", passFile, temp / "work/good.txt"}).Status, 3);
 }
 
 // Paths after "--" are paths, even one that reads like the destination
@@ -114,17 +116,19 @@ TEST_F(Kvdecrypt, PathNamedLikeAnOptionAfterDoubleDashIsAPath) {
     EXPECT_EQ(Tree(), (std::vector<std::string>{"-t/inside.txt", "-t/inside.txt.kve", "x.txt", "x.txt.kve"}));
 }
 
-// A path too long for the system ends in a message and an exit status,
-// never in an abort.
+// A path too long for the system ends in a message naming it and an exit
+// status, never in an abort.
 TEST_F(Kvdecrypt, OverlongPathsEndInAMessage) {
     struct TCase {
         std::string path;
         int status;
         std::string message;
     };
+    const std::string relative(10000, 'a');
+    const std::string absolute = "/" + std::string(10300, 'a');
     const TCase cases[] = {
-        {std::string(10000, 'a'), 3, "kvdecrypt: not found: aaa"},
-        {"/" + std::string(10300, 'a'), 1, "kvdecrypt: Buffer too small: ExpandPath\n"},
+        {relative, 1, "kvdecrypt: " + relative + ": "},
+        {absolute, 1, "kvdecrypt: " + absolute + ": Buffer too small: ExpandPath\n"},
     };
     for (const TCase& c : cases) {
         const TCliResult run = RunCli({"--passphrase-file", passFile, c.path});
@@ -187,7 +191,7 @@ TEST_F(Kvdecrypt, CompatibilitySwitchAndCodePages) {
     EXPECT_EQ(ReadWholeFile(temp / "work/café.txt"), "content");
 #endif
     // Five characters after the colon: not the switch, just a path that does not exist.
-    EXPECT_EQ(RunCli({"/QORTAXLUPN:short", "--passphrase-file", passFile, temp / "nothing"}).Status, 3);
+    EXPECT_EQ(RunCli({"/QORTAXLUPN:short", "--passphrase-file", passFile, temp / "nothing"}).Status, 1);
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ TEST(FileSystem, CreatesFoldersWithParentsAndListsThem) {
 TEST(FileSystem, FullCanonicalAndRelativePaths) {
     CTempFolder folder;
     const std::string s(1, kSeparator);
+    std::filesystem::create_directory(folder / "a");  // a ".." is resolved where the system finds it
     std::string full;
     ASSERT_EQ(Fs().FullPath(folder.Path() + "a" + s + ".." + s + "b", full), 0);
     EXPECT_EQ(full, folder.Path() + "b");

@@ -1,0 +1,56 @@
+#include "cli/named_paths.h"
+
+#include "base/errors.h"
+#include "base/ui_text.h"
+#include "cli/console_user.h"
+#include "platform/file_system.h"
+#include "platform/path_service.h"
+#include "platform/system_error.h"
+
+namespace kv::cli {
+
+namespace {
+
+std::string SystemFailure(const std::string& path, SystemCode code) {
+    if (IsNotFound(code)) return FormatUiText(IDS_CLI_NOT_FOUND, path);
+    return OsErrorLine(path, code);
+}
+
+// The absolute path of an existing file or folder; else "" and why not.
+std::string Resolve(const std::string& path, CFileSystem& files, std::string& failure) {
+    std::string full;
+    try {
+        full = ExpandPath(files, path);
+    } catch (const CWin32Error& error) {
+        failure = SystemFailure(path, error.Win32Code);
+        return std::string();
+    } catch (const CRuntimeError& error) {
+        failure = path + ": " + error.Message();
+        return std::string();
+    }
+    std::uint32_t attributes = 0;
+    if (const SystemCode code = files.GetAttributes(full, attributes)) {
+        failure = SystemFailure(path, code);
+        return std::string();
+    }
+    return full;
+}
+
+}  // namespace
+
+TNamedPaths ResolveNamedPaths(const std::vector<std::string>& paths, CFileSystem& files, CConsoleUser& user) {
+    TNamedPaths named;
+    for (const std::string& path : paths) {
+        std::string failure;
+        std::string full = Resolve(path, files, failure);
+        if (!full.empty()) {
+            named.Resolved.push_back(std::move(full));
+            continue;
+        }
+        user.Error(failure);
+        named.Failures.push_back(TNamedPathFailure{path, failure});
+    }
+    return named;
+}
+
+}  // namespace kv::cli
