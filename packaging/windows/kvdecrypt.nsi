@@ -185,8 +185,13 @@ Function InstallFolderIsProtected
   Push $1
   Push $2
   Push $3
-  ; "..", "." and doubled separators resolved as the system resolves them.
-  GetFullPathName $1 $INSTDIR
+  ; "..", "." and doubled separators resolved as the system resolves them (the
+  ; GetFullPathName instruction would want the folder to exist already).
+  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .r1, p 0) i.r2'
+  ${If} $2 = 0
+  ${OrIf} $2 >= ${NSIS_MAX_STRLEN}
+    StrCpy $1 ""
+  ${EndIf}
   StrCpy $0 0
   !insertmacro SetIfInside $1 $PROGRAMFILES
   !insertmacro SetIfInside $1 $PROGRAMFILES64
