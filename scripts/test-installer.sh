@@ -2,13 +2,18 @@
 # Tests dist/KVDecrypt-<version>-setup.exe (scripts/package.sh windows) as a
 # user's machine runs it, in a fresh 64-bit Wine prefix where the 32-bit setup
 # runs through WoW64 (32-bit code under qemu-i386, Wine's null display driver):
+#   - another program owns ".kve" already, and an earlier install of KVDecrypt
+#     is remembered in a folder of its own inside Program Files;
 #   - a stand-in for the main encryption program (window class and title of the
 #     family) is running; the silent setup closes it through the helper (WM_CLOSE);
+#   - /S /D= with a folder outside Program Files is refused and changes nothing;
 #   - /S installs the programs, the licence, the uninstaller, the Start-menu
-#     shortcut and the ".kve" association;
+#     shortcuts and the ".kve" association into the remembered folder;
 #   - KVDecrypt.exe, started by the association's command line (with the
 #     passphrase switch in front), decrypts a container byte-exact;
-#   - the silent uninstaller removes all of it.
+#   - the silent uninstaller removes what the setup wrote, leaves a shortcut of
+#     the user's own in the Start-menu folder and gives ".kve" back to the
+#     program that owned it before.
 # Needs the 32-bit build (build/win32, for kv_family_window.exe) and wine32.
 # Usage: scripts/test-installer.sh     Prefix: $XDG_CACHE_HOME/kvdecrypt/wine/installer-test
 #   KV_WINE_TEMPLATE=<a booted WoW64 prefix>: copied instead of booting a new one.
@@ -45,11 +50,16 @@ run32() {
 }
 # A Windows path on the host's drive Z:.
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-# The default value of a registry key as the prefix saved it (the server
-# writes the registry files when it ends).
-reg_default() {  # file key
-  awk -v key="[$2]" 'index($0, key) == 1 { inside = 1; next } /^\[/ { inside = 0 } inside && /^@=/ { print substr($0, 3); exit }' "$1"
+# A value of a registry key as the prefix saved it (the server writes the
+# registry files when it ends): the key as the file writes it (doubled
+# backslashes); the name @ is the default value.
+reg_value() {  # file key name
+  local name=$3
+  [ "$name" = @ ] || name="\"$name\""
+  KEY="[$2]" NAME="$name=" awk 'index($0, ENVIRON["KEY"]) == 1 { inside = 1; next } /^\[/ { inside = 0 }
+    inside && index($0, ENVIRON["NAME"]) == 1 { print substr($0, length(ENVIRON["NAME"]) + 1); exit }' "$1"
 }
+reg_default() { reg_value "$1" "$2" @; }  # file key
 
 setup=$(ls "$root"/dist/KVDecrypt-*-setup.exe 2>/dev/null | head -1)
 window_exe="$root/build/win32/tests/kv_family_window.exe"
@@ -73,11 +83,30 @@ fi
 # and messages without pixels.
 grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg" ||
   printf '\n%s\n%s\n' "[Software\\\\Wine\\\\Drivers] $(date +%s)" '"Graphics"="null"' >> "$WINEPREFIX/user.reg"
+
+# What the machine held before this setup, written while the server is down:
+# another program's file type owns ".kve" (with a value and a list of its own
+# beside it), and an earlier install of KVDecrypt is remembered in a folder of
+# its own inside Program Files.
+# Keys and values below are written as the registry file holds them.
+other_type=KVTest.OtherType
+remembered='C:\\Program Files (x86)\\KV Tools'
+classes='Software\\Classes\\'
+uninstall_key='Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KVDecrypt'
+now=$(date +%s)
+printf '%s\n' '' \
+  "[$classes.kve] $now" "@=\"$other_type\"" '"Content Type"="application/x-kvtest"' '' \
+  "[$classes.kve\\\\OpenWithProgids] $now" "\"$other_type\"=\"\"" '' \
+  "[$classes$other_type] $now" '@="Another program'"'"'s file"' '' \
+  "[$classes$other_type\\\\shell\\\\open\\\\command] $now" '@="\"C:\\windows\\notepad.exe\" \"%1\""' '' \
+  "[$uninstall_key] $now" "\"InstallLocation\"=\"$remembered\"" >> "$WINEPREFIX/system.reg"
 echo "prefix ready after $(elapsed)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-program_files="$WINEPREFIX/drive_c/Program Files (x86)/KVDecrypt"
+program_files="$WINEPREFIX/drive_c/Program Files (x86)/KV Tools"
+default_folder="$WINEPREFIX/drive_c/Program Files (x86)/KVDecrypt"
+outside="$WINEPREFIX/drive_c/Tools/KVDecrypt"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KVDecrypt"
 
 # The family's main program is running while the setup starts.
@@ -99,6 +128,15 @@ export wine32 window_exe log
 for _ in $(seq "$limit"); do grep -q ready "$log" 2>/dev/null && break; sleep 1; done
 check "the stand-in window of the main program runs" grep -q ready "$log"
 
+# The association runs the installed program for every user: a folder that
+# ordinary users may change (anything outside Program Files) is refused before
+# anything is written, and the running program is left alone.
+status=0; run32 "$setup" /S '/D=C:\Tools\KVDecrypt' || status=$?
+check "a setup into a folder outside Program Files fails" test $status != 0
+check "refused: the folder outside Program Files was not made" test ! -e "$outside"
+check "refused: the main program was not asked to close" sh -c "! grep -q WM_CLOSE '$log'"
+echo "refused after $(elapsed)"
+
 status=0; run32 "$setup" /S || status=$?
 check "the silent setup ends with status 0" test $status = 0
 echo "installed after $(elapsed)"
@@ -110,7 +148,9 @@ done
 # Windows file names ignore case: each program must still be itself.
 check "installed KVDecrypt.exe is the desktop program" cmp "$program_files/KVDecrypt.exe" "$root/dist/KVDecrypt.exe"
 check "installed bin/kvdecrypt.exe is the console program" cmp "$program_files/bin/kvdecrypt.exe" "$root/dist/kvdecrypt.exe"
+check "installed into the remembered folder, not the default one" test ! -e "$default_folder"
 check "Start-menu shortcut" test -s "$menu/KVDecrypt.lnk"
+check "Start-menu shortcut of the uninstaller" test -s "$menu/Uninstall KVDecrypt.lnk"
 
 status=0; run32 "$program_files/bin/kvdecrypt.exe" --self-test || status=$?
 check "the installed console program passes its self test" test $status = 0
@@ -118,14 +158,15 @@ check "the installed console program passes its self test" test $status = 0
 # The registry as the server saved it.
 timeout 300 /usr/lib/wine/wineserver -w
 system_reg="$WINEPREFIX/system.reg"
-check ".kve belongs to KVDecrypt.Container" test "$(reg_default "$system_reg" 'Software\\\\Classes\\\\.kve')" = '"KVDecrypt.Container"'
-icon=$(reg_default "$system_reg" 'Software\\\\Classes\\\\KVDecrypt.Container\\\\DefaultIcon')
+check ".kve belongs to KVDecrypt.Container" test "$(reg_default "$system_reg" "$classes.kve")" = '"KVDecrypt.Container"'
+check "the install folder is remembered for an update" test "$(reg_value "$system_reg" "$uninstall_key" InstallLocation)" = "\"$remembered\""
+icon=$(reg_default "$system_reg" "${classes}KVDecrypt.Container\\\\DefaultIcon")
 check "the file type's icon is the program's" sh -c "echo '$icon' | grep -q 'KVDecrypt.exe,0'"
-command=$(reg_default "$system_reg" 'Software\\\\Classes\\\\KVDecrypt.Container\\\\shell\\\\open\\\\command')
+command=$(reg_default "$system_reg" "${classes}KVDecrypt.Container\\\\shell\\\\open\\\\command")
 echo "     open command: $command"
 # '"\"C:\\Program Files (x86)\\KVDecrypt\\KVDecrypt.exe\" \"%1\""' -> the program's Windows path
 program=$(printf '%s' "$command" | sed -e 's/^"\\"//' -e 's/\\" \\"%1\\""$//' -e 's/\\\\/\\/g')
-check "the open command runs the installed program on the file" test "$program" = 'C:\Program Files (x86)\KVDecrypt\KVDecrypt.exe'
+check "the open command runs the installed program on the file" test "$program" = 'C:\Program Files (x86)\KV Tools\KVDecrypt.exe'
 
 # Double-click: the association's command line, with the passphrase switch first.
 mkdir -p "$work/out"
@@ -135,12 +176,19 @@ check "KVDecrypt.exe from the install folder decrypts by the association (exit 0
 check "its output is the sample's text" grep -q . "$work/out/hello.txt"
 echo "decrypted after $(elapsed)"
 
+# A shortcut of the user's own beside the setup's.
+printf 'a shortcut of the user' > "$menu/My notes.lnk"
 # The uninstaller copies itself away and starts the copy: wait for every process.
 run32 "$program_files/Uninstall.exe" /S || true  # judged by what it leaves
 timeout "$limit" /usr/lib/wine/wineserver -w
 check "uninstalled: the program folder is gone" test ! -e "$program_files"
-check "uninstalled: the Start-menu folder is gone" test ! -e "$menu"
-check "uninstalled: no .kve association" sh -c "! grep -q '^\[Software\\\\\\\\Classes\\\\\\\\.kve\]' '$system_reg'"
+check "uninstalled: the program's shortcut is gone" test ! -e "$menu/KVDecrypt.lnk"
+check "uninstalled: the uninstaller's shortcut is gone" test ! -e "$menu/Uninstall KVDecrypt.lnk"
+check "uninstalled: the user's own shortcut is left" test -s "$menu/My notes.lnk"
+check "uninstalled: .kve belongs to its earlier owner again" test "$(reg_default "$system_reg" "$classes.kve")" = "\"$other_type\""
+check "uninstalled: .kve keeps the earlier owner's value" test "$(reg_value "$system_reg" "$classes.kve" "Content Type")" = '"application/x-kvtest"'
+check "uninstalled: .kve keeps its open-with list" test "$(reg_value "$system_reg" "$classes.kve\\\\OpenWithProgids" "$other_type")" = '""'
+check "uninstalled: the earlier owner's type is left" test -n "$(reg_default "$system_reg" "$classes$other_type\\\\shell\\\\open\\\\command")"
 check "uninstalled: no KVDecrypt.Container type" sh -c "! grep -q 'KVDecrypt.Container' '$system_reg'"
 check "uninstalled: no uninstall entry" sh -c "! grep -qi 'Uninstall\\\\\\\\KVDecrypt\]' '$system_reg'"
 

@@ -1,10 +1,11 @@
 ; KVDecrypt-<version>-setup.exe: the Windows installer (32-bit, English and
 ; Spanish). Built by scripts/package.sh:
 ;   makensis -DVERSION=5.3 -DFULL_VERSION=5.3.0.0 -DDIST=<KVDecrypt.exe, KVInstallerHelper.dll, bin\kvdecrypt.exe> -DOUTDIR=<dist> -DLICENSE=<licence> -DICON=<icon> kvdecrypt.nsi
-; Installs KVDecrypt.exe, bin\kvdecrypt.exe and the licence into Program Files, a
-; Start-menu shortcut and the ".kve" association; the uninstaller removes all
-; of it. Before files are replaced or removed, KVInstallerHelper.dll checks
-; that the family's programs are not running.
+; Installs KVDecrypt.exe, bin\kvdecrypt.exe and the licence into a folder
+; inside Program Files, a Start-menu shortcut and the ".kve" association; the
+; uninstaller removes what it wrote and gives ".kve" back to the program that
+; owned it before. Before files are replaced or removed, KVInstallerHelper.dll
+; checks that the family's programs are not running.
 Unicode true
 ManifestDPIAware true
 ; VERSION ("5.3") and FULL_VERSION ("5.3.0.0") come from base/version.h
@@ -24,6 +25,8 @@ ManifestDPIAware true
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTDIR}\${PRODUCT}-${VERSION}-setup.exe"
 InstallDir "$PROGRAMFILES\${PRODUCT}"
+; An update replaces the installed copy, wherever it was put.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 BrandingText "${PRODUCT} ${VERSION}"
@@ -46,6 +49,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckInstallFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -60,6 +64,8 @@ LangString FileTypeName ${LANG_ENGLISH} "Kestrelvane encrypted file"
 LangString FileTypeName ${LANG_SPANISH} "Archivo encriptado de Kestrelvane"
 LangString ShortcutUninstall ${LANG_ENGLISH} "Uninstall KVDecrypt"
 LangString ShortcutUninstall ${LANG_SPANISH} "Desinstalar KVDecrypt"
+LangString FolderNotProtected ${LANG_ENGLISH} "KVDecrypt can only be installed in a folder inside $PROGRAMFILES or $PROGRAMFILES64. It opens $\".kve$\" files for every user of this computer, so its folder must be one that only administrators can change.$\r$\n$\r$\nTo use KVDecrypt from another folder, copy KVDecrypt.exe there without installing it."
+LangString FolderNotProtected ${LANG_SPANISH} "KVDecrypt solo puede instalarse en una carpeta dentro de $PROGRAMFILES o $PROGRAMFILES64. Abre los archivos $\".kve$\" de todos los usuarios de este equipo, así que su carpeta debe ser una que solo los administradores puedan cambiar.$\r$\n$\r$\nPara usar KVDecrypt desde otra carpeta, copie KVDecrypt.exe allí sin instalarlo."
 
 ; The record this installer hands to the helper (AdvancedEntry). The helper
 ; reads three fields: 0x20, non-zero when no language question may be asked
@@ -119,6 +125,23 @@ Var Record
   System::Call '$PLUGINSDIR\${HELPER}::EntryPoint11(i 0) i.r0'
 !macroend
 
+; Values of the uninstall key: the Start-menu shortcuts this setup wrote (full
+; paths) and the file type that owned ".kve" before.
+!define SHORTCUT_PROGRAM "ProgramShortcut"
+!define SHORTCUT_UNINSTALL "UninstallShortcut"
+!define PREVIOUS_TYPE "PreviousKveFileType"
+
+!macro DeleteRecordedShortcut value
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "${value}"
+  ${If} $0 != ""
+    Delete "$0"
+  ${EndIf}
+!macroend
+!macro DeleteRecordedShortcuts
+  !insertmacro DeleteRecordedShortcut "${SHORTCUT_PROGRAM}"
+  !insertmacro DeleteRecordedShortcut "${SHORTCUT_UNINSTALL}"
+!macroend
+
 Function .onInit
   !insertmacro HelperLoad
   ; The language hint: the helper calls the record's 0x34 callback when the
@@ -136,9 +159,64 @@ Function .onGUIEnd
   System::Free $Record
 FunctionEnd
 
+; The ".kve" association runs the installed program for every user, so a
+; folder that an ordinary user can change would let that user run code as
+; anyone who opens a container. Program Files (both views) is where the system
+; lets only administrators change a folder and every folder above it; rights
+; set on a folder elsewhere would not stop a user who may rename a folder above
+; it and put another in its place.
+; $0 becomes 1 when the path lies inside the folder (a name below it, compared
+; without regard to case, as Windows compares names); uses $2 and $3.
+!macro SetIfInside path folder
+  StrLen $3 "${folder}"
+  StrCpy $2 "${path}" $3
+  ${If} $2 == "${folder}"
+    StrCpy $2 "${path}" "" $3
+    StrCpy $3 $2 1
+    ${If} $3 == "\"
+    ${AndIf} $2 != "\"
+      StrCpy $0 1
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; Sets $0 to 1 when $INSTDIR lies inside Program Files, otherwise to 0.
+Function InstallFolderIsProtected
+  Push $1
+  Push $2
+  Push $3
+  ; "..", "." and doubled separators resolved as the system resolves them (the
+  ; GetFullPathName instruction would want the folder to exist already).
+  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .r1, p 0) i.r2'
+  ${If} $2 = 0
+  ${OrIf} $2 >= ${NSIS_MAX_STRLEN}
+    StrCpy $1 ""
+  ${EndIf}
+  StrCpy $0 0
+  !insertmacro SetIfInside $1 $PROGRAMFILES
+  !insertmacro SetIfInside $1 $PROGRAMFILES64
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+
+Function CheckInstallFolder
+  Call InstallFolderIsProtected
+  ${If} $0 != 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderNotProtected)"
+    Abort
+  ${EndIf}
+FunctionEnd
+
 Section "KVDecrypt" SecMain
   SectionIn RO
   SetShellVarContext all
+  ; A silent setup (/D=) passes no page: the folder is checked here as well.
+  Call InstallFolderIsProtected
+  ${If} $0 != 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderNotProtected)" /SD IDOK
+    Abort
+  ${EndIf}
   !insertmacro HelperCheckRunning
 
   SetOutPath "$INSTDIR"
@@ -151,11 +229,25 @@ Section "KVDecrypt" SecMain
   File "${DIST}\bin\kvdecrypt.exe"
   SetOutPath "$INSTDIR"
 
+  ; The shortcuts of an earlier install go first (their names follow the
+  ; language it was run in); each written one is recorded for the uninstaller,
+  ; which deletes exactly those files.
+  !insertmacro DeleteRecordedShortcuts
   CreateDirectory "$SMPROGRAMS\${PRODUCT}"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\KVDecrypt.exe" "" "$INSTDIR\KVDecrypt.exe" 0
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "${SHORTCUT_PROGRAM}" "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\$(ShortcutUninstall).lnk" "$INSTDIR\Uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "${SHORTCUT_UNINSTALL}" "$SMPROGRAMS\${PRODUCT}\$(ShortcutUninstall).lnk"
 
   ; ".kve": double-click decrypts the file (the program asks for the passphrase).
+  ; The type that owned it before is remembered, to be given ".kve" back when
+  ; this copy is removed; an update keeps what the first install remembered.
+  ReadRegStr $0 HKLM "Software\Classes\.kve" ""
+  ${If} $0 == ""
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "${PREVIOUS_TYPE}"
+  ${ElseIf} $0 != "${PROG_ID}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "${PREVIOUS_TYPE}" $0
+  ${EndIf}
   WriteRegStr HKLM "Software\Classes\.kve" "" "${PROG_ID}"
   WriteRegStr HKLM "Software\Classes\${PROG_ID}" "" "$(FileTypeName)"
   WriteRegStr HKLM "Software\Classes\${PROG_ID}\DefaultIcon" "" "$INSTDIR\KVDecrypt.exe,0"
@@ -192,15 +284,36 @@ Section "Uninstall"
   Delete "$INSTDIR\License.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
-  Delete "$SMPROGRAMS\${PRODUCT}\*.lnk"
+  ; The user's own shortcuts in the same folder stay, and so does the folder.
+  !insertmacro DeleteRecordedShortcuts
   RMDir "$SMPROGRAMS\${PRODUCT}"
 
-  ; ".kve" is removed only while it still points at this program.
-  ReadRegStr $0 HKLM "Software\Classes\.kve" ""
-  ${If} $0 == "${PROG_ID}"
-    DeleteRegKey HKLM "Software\Classes\.kve"
+  ; The file type is this copy's while its command runs this copy's program;
+  ; otherwise another install owns it now and it stays as it is.
+  ReadRegStr $0 HKLM "Software\Classes\${PROG_ID}\shell\open\command" ""
+  ${If} $0 == '"$INSTDIR\KVDecrypt.exe" "%1"'
+    DeleteRegKey HKLM "Software\Classes\${PROG_ID}"
+    ; ".kve" goes back to the type that owned it before, while that type is
+    ; still registered; only the value this setup wrote is removed otherwise,
+    ; and the key only when nothing else is left in it.
+    ReadRegStr $0 HKLM "Software\Classes\.kve" ""
+    ${If} $0 == "${PROG_ID}"
+      ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "${PREVIOUS_TYPE}"
+      ${If} $1 != ""
+        ClearErrors
+        EnumRegKey $2 HKLM "Software\Classes\$1" 0
+        ${If} ${Errors}
+          StrCpy $1 ""
+        ${EndIf}
+      ${EndIf}
+      ${If} $1 != ""
+        WriteRegStr HKLM "Software\Classes\.kve" "" $1
+      ${Else}
+        DeleteRegValue HKLM "Software\Classes\.kve" ""
+        DeleteRegKey /ifempty HKLM "Software\Classes\.kve"
+      ${EndIf}
+    ${EndIf}
   ${EndIf}
-  DeleteRegKey HKLM "Software\Classes\${PROG_ID}"
   !insertmacro HelperAssociationsChanged
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
