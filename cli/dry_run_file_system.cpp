@@ -21,11 +21,11 @@ public:
     }
     SystemCode GetTimes(TFileTimes&) override { return 0; }
     SystemCode SetTimes(const TFileTimes&) override { return 0; }
-    SystemCode GetPermissions(std::uint32_t& bits) override {
-        bits = 0;
+    SystemCode GetPermissions(TPermissions& permissions) override {
+        permissions = TPermissions();
         return 0;
     }
-    SystemCode SetPermissions(std::uint32_t) override { return 0; }
+    SystemCode SetPermissions(const TPermissions&) override { return 0; }
     SystemCode Flush() override { return 0; }
     SystemCode Close() override { return 0; }
     // Every sink is a file of its own.

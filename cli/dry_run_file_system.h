@@ -18,7 +18,7 @@ public:
     SystemCode Move(const std::string&, const std::string&) override { return 0; }
     SystemCode Replace(const std::string&, const std::string&) override { return 0; }
     SystemCode CreateFolders(const std::string&) override { return 0; }
-    SystemCode CreateFoldersBelow(const std::string&, const std::string&) override { return 0; }
+    SystemCode CreateFoldersBelow(const std::string&, const std::string&, const std::string&) override { return 0; }
     SystemCode FlushFolder(const std::string&) override { return 0; }
 };
 

@@ -1,10 +1,15 @@
 # Checks a built Windows program or DLL from its PE headers (objdump -p): the
 # expected format, optionally the subsystem and the exact exported names, and
 # imports only from DLLs every Windows has (the C and C++ run time linked in,
-# no MinGW DLLs beside it).
+# no MinGW DLLs beside it). DLL_CHARACTERISTICS names the hardening bits the
+# file must have (DYNAMIC_BASE with its relocations kept, NX_COMPAT,
+# HIGH_ENTROPY_VA); SYMBOLS names the same file before its symbols were
+# stripped, which must hold the stack protector's __stack_chk_fail.
 #
 # cmake -DOBJDUMP=<objdump> -DFILE=<exe or dll> -DFORMAT=PE32|PE32+
-#       [-DSUBSYSTEM=2] [-DEXPORTS=a,b,c] -DSYSTEM_DLLS=a.dll,b.dll -P check_pe.cmake
+#       [-DSUBSYSTEM=2] [-DEXPORTS=a,b,c] [-DDLL_CHARACTERISTICS=DYNAMIC_BASE,NX_COMPAT]
+#       [-DSYMBOLS=<unstripped file>]
+#       -DSYSTEM_DLLS=a.dll,b.dll -P check_pe.cmake
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -43,6 +48,43 @@ if(DEFINED EXPORTS)
   endif()
 endif()
 
+if(DEFINED DLL_CHARACTERISTICS)
+  string(REGEX MATCH "DllCharacteristics[ \t]+([0-9a-fA-F]+)" _ "${dump}")
+  set(bits_text "${CMAKE_MATCH_1}")
+  if(bits_text STREQUAL "")
+    list(APPEND problems "no DllCharacteristics in the header")
+  else()
+    math(EXPR bits "0x${bits_text}")
+    set(bit_HIGH_ENTROPY_VA 0x20)
+    set(bit_DYNAMIC_BASE 0x40)
+    set(bit_NX_COMPAT 0x100)
+    string(REPLACE "," ";" wanted "${DLL_CHARACTERISTICS}")
+    foreach(name IN LISTS wanted)
+      math(EXPR has "${bits} & ${bit_${name}}")
+      if(has EQUAL 0)
+        list(APPEND problems "DllCharacteristics ${bits_text} lacks ${name}")
+      endif()
+    endforeach()
+    # Relocations stripped (file characteristic 0x1): the loader cannot move it.
+    string(REGEX MATCH "\nCharacteristics[ \t]+0x([0-9a-fA-F]+)" _ "${dump}")
+    if(CMAKE_MATCH_1 STREQUAL "")
+      list(APPEND problems "no file Characteristics in the header")
+    else()
+      math(EXPR stripped "0x${CMAKE_MATCH_1} & 0x1")
+      if(NOT stripped EQUAL 0)
+        list(APPEND problems "relocations stripped: DYNAMIC_BASE cannot move it")
+      endif()
+    endif()
+  endif()
+endif()
+
+if(DEFINED SYMBOLS)
+  execute_process(COMMAND ${OBJDUMP} -t ${SYMBOLS} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+  if(failed OR NOT symbols MATCHES "[ \t]_?__stack_chk_fail\n")
+    list(APPEND problems "no stack protector (__stack_chk_fail is not linked in ${SYMBOLS})")
+  endif()
+endif()
+
 string(TOLOWER "${SYSTEM_DLLS}" system_dlls)
 string(REPLACE "," ";" system_dlls "${system_dlls}")
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
@@ -61,4 +103,8 @@ if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "${FILE}:\n  ${text}")
 endif()
-message(STATUS "${FILE}: ${FORMAT}, imports only system DLLs (${imported})")
+set(hardened "")
+if(DEFINED DLL_CHARACTERISTICS)
+  set(hardened ", hardened (${DLL_CHARACTERISTICS}, stack protector)")
+endif()
+message(STATUS "${FILE}: ${FORMAT}, imports only system DLLs (${imported})${hardened}")

@@ -144,7 +144,7 @@ bool TProcessCommand::ChooseOutput(CFile& source, const CFileItem& item, TOutput
     const bool toDestination = !Command->DestinationFolder.empty();
     names.Trusted = TrustedFolder(*Command, item, services_.Files);
     names.Folder = toDestination ? IncludeTrailingSeparator(item.DestFolder) : ExtractDirectoryPart(CurrentPath);
-    if (toDestination && !EnsureFolder(names.Trusted, names.Folder)) return false;
+    if (toDestination && !EnsureFolder(names.Trusted, names.Folder, ExtractDirectoryPart(CurrentPath))) return false;
     if (!DecryptHelper.NameStored) {
         names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(CurrentPath));
         if (!AcceptTarget(names.Target, names.Source, names.Replace)) return false;

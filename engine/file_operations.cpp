@@ -24,10 +24,10 @@ bool TProcessCommand::ClearReadOnly(std::uint32_t attributes, const std::string&
     return Retrying(path, [&] { return services_.Files.SetAttributes(path, attributes & ~kAttributeReadOnly); });
 }
 
-bool TProcessCommand::EnsureFolder(const std::string& base, const std::string& path) {
+bool TProcessCommand::EnsureFolder(const std::string& base, const std::string& path, const std::string& sourceFolder) {
     if (path.empty()) return true;
     const bool existed = services_.Files.FolderExists(path);
-    if (!Retrying(path, [&] { return services_.Files.CreateFoldersBelow(base, path); })) return false;
+    if (!Retrying(path, [&] { return services_.Files.CreateFoldersBelow(base, path, sourceFolder); })) return false;
     if (!existed) services_.User.NotifyShell(TShellChange::FolderCreated, path, std::string());
     return true;
 }
@@ -43,11 +43,11 @@ void TProcessCommand::RestoreAttributes(std::uint32_t attributes, const std::str
     if (wanted != current) services_.Files.SetAttributes(path, wanted);
 }
 
-// Cosmetic like the times: when the bits cannot be copied the output stays
-// owner-only, which is never more open than its container.
+// Cosmetic like the times: when the permissions cannot be copied the output
+// stays owner-only, which is never more open than its container.
 void TProcessCommand::CopyPermissions(CFile& source, CFile& output) {
-    std::uint32_t bits = 0;
-    if (source.GetPermissions(bits) == 0) output.SetPermissions(bits);
+    TPermissions permissions;
+    if (source.GetPermissions(permissions) == 0) output.SetPermissions(permissions);
 }
 
 void TProcessCommand::CopyFileTimes(CFile& source, CFile& output) {

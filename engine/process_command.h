@@ -146,8 +146,9 @@ public:
     bool MoveRetry(const std::string& from, const std::string& to);
     bool ClearReadOnly(std::uint32_t attributes, const std::string& path);
     // Creates `path` and its missing parents below the existing folder
-    // `base`, following no link below `base`.
-    bool EnsureFolder(const std::string& base, const std::string& path);
+    // `base`, following no link below `base`; each new folder no more open
+    // than the one it mirrors among `sourceFolder` and its parents.
+    bool EnsureFolder(const std::string& base, const std::string& path, const std::string& sourceFolder);
     void RestoreAttributes(std::uint32_t attributes, const std::string& path);
     void CopyFileTimes(CFile& source, CFile& output);
     // The output (created owner-only) takes the container's permission bits.

@@ -23,6 +23,17 @@ namespace kv {
 
 using SystemCode = int;
 
+// "No group": what Windows reports as a file's group; a model without a group
+// gives its group's rights to nobody.
+constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
+
+// Who may do what with a file or folder: its POSIX permission bits and the
+// group that owns it.
+struct TPermissions {
+    std::uint32_t Bits = 0;
+    std::uint32_t Group = kNoGroup;
+};
+
 // Attribute bits, with the values of the Windows attribute word.
 constexpr std::uint32_t kAttributeReadOnly = 0x01;
 constexpr std::uint32_t kAttributeHidden = 0x02;
@@ -81,14 +92,18 @@ public:
     virtual SystemCode Size(std::int64_t& size) = 0;
     virtual SystemCode GetTimes(TFileTimes& times) = 0;
     virtual SystemCode SetTimes(const TFileTimes& times) = 0;
-    // The POSIX permission bits of the file; 0 on Windows, where a new file
-    // takes the access rules of its folder instead.
-    virtual SystemCode GetPermissions(std::uint32_t& bits) = 0;
-    // Sets the read and write bits of owner, group and others from `bits`
-    // (never execute or set-id bits); nothing on Windows. Outputs are created
-    // owner-only and then take their container's bits, so that one is never
-    // more open than its container and nobody else opens it meanwhile.
-    virtual SystemCode SetPermissions(std::uint32_t bits) = 0;
+    // The POSIX permission bits and group of the file; 0 and kNoGroup on
+    // Windows, where a new file takes the access rules of its folder instead.
+    virtual SystemCode GetPermissions(TPermissions& permissions) = 0;
+    // Sets the read and write bits of owner, group and others from
+    // `permissions` (never execute or set-id bits); nothing on Windows. The
+    // file first takes the model's group where the user may (a member of it,
+    // or root); where not, its group keeps only the bits others have too, as
+    // its members could read the model through those alone. Outputs are
+    // created owner-only and then take their container's permissions, so that
+    // one is never more open than its container and nobody else opens it
+    // meanwhile.
+    virtual SystemCode SetPermissions(const TPermissions& permissions) = 0;
     // Puts the file's data and size on the disk (fsync; FlushFileBuffers).
     virtual SystemCode Flush() = 0;
     // Closes the file now and reports what the system said: a failed close
@@ -142,8 +157,15 @@ public:
     virtual SystemCode CreateFolders(const std::string& path) = 0;
     // CreateFolders for a `path` inside the existing folder `base`: each
     // component below `base` is created and entered without following a link
-    // (a link there fails the call).
-    virtual SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) = 0;
+    // (a link there fails the call). Each folder it creates mirrors one of
+    // `sourceFolder` (the deepest `sourceFolder` itself, the one above it its
+    // parent, and so on) and is no more open than that one: it takes its
+    // permissions as an output takes its container's, with every right kept
+    // for its owner; one with no such folder (an empty `sourceFolder`) is
+    // owner-only. Folders that exist are left as they are. Windows: new
+    // folders take the access rules of their parent.
+    virtual SystemCode CreateFoldersBelow(const std::string& base, const std::string& path,
+                                          const std::string& sourceFolder) = 0;
     // Puts the folder's entries on the disk (names created, renamed or removed
     // in it), so that a rename survives a power cut. Nothing to do on Windows.
     virtual SystemCode FlushFolder(const std::string& folder) = 0;

@@ -32,8 +32,9 @@ public:
     SystemCode Move(const std::string& from, const std::string& to) override { return base_.Move(from, to); }
     SystemCode Replace(const std::string& from, const std::string& to) override { return base_.Replace(from, to); }
     SystemCode CreateFolders(const std::string& path) override { return base_.CreateFolders(path); }
-    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
-        return base_.CreateFoldersBelow(base, path);
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path,
+                                  const std::string& sourceFolder) override {
+        return base_.CreateFoldersBelow(base, path, sourceFolder);
     }
     SystemCode FlushFolder(const std::string& folder) override { return base_.FlushFolder(folder); }
     SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override {

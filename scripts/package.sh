@@ -88,6 +88,15 @@ CONTROL
   if command -v lintian >/dev/null; then
     # Errors fail the build; warnings are shown.
     lintian --fail-on error "$deb"
+    # So does a binary without the distribution's hardening (some of these
+    # tags are only informational for lintian).
+    local unhardened
+    unhardened=$(lintian --display-info --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,hardening-no-relro "$deb")
+    if [ -n "$unhardened" ]; then
+      echo "$unhardened" >&2
+      echo "package: the binary lacks the distribution's hardening" >&2
+      return 1
+    fi
   else
     echo "package: lintian is not installed; the .deb was not checked" >&2
   fi

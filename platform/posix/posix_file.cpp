@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/posix/file_time.h"
+#include "platform/posix/take_permissions.h"
 
 namespace kv {
 
@@ -68,17 +69,17 @@ SystemCode CPosixFile::SetTimes(const TFileTimes& times) {
     return 0;
 }
 
-SystemCode CPosixFile::GetPermissions(std::uint32_t& bits) {
+SystemCode CPosixFile::GetPermissions(TPermissions& permissions) {
     struct stat info {};
     if (::fstat(descriptor_, &info) != 0) return errno;
-    bits = info.st_mode & 07777;
+    permissions.Bits = info.st_mode & 07777;
+    permissions.Group = static_cast<std::uint32_t>(info.st_gid);
     return 0;
 }
 
-SystemCode CPosixFile::SetPermissions(std::uint32_t bits) {
-    constexpr std::uint32_t kReadWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-    if (::fchmod(descriptor_, static_cast<mode_t>(bits & kReadWrite)) != 0) return errno;
-    return 0;
+SystemCode CPosixFile::SetPermissions(const TPermissions& permissions) {
+    constexpr mode_t kReadWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    return TakePermissions(descriptor_, permissions, kReadWrite, 0);
 }
 
 SystemCode CPosixFile::Flush() {

@@ -17,8 +17,8 @@ public:
     SystemCode Size(std::int64_t& size) override;
     SystemCode GetTimes(TFileTimes& times) override;
     SystemCode SetTimes(const TFileTimes& times) override;
-    SystemCode GetPermissions(std::uint32_t& bits) override;
-    SystemCode SetPermissions(std::uint32_t bits) override;
+    SystemCode GetPermissions(TPermissions& permissions) override;
+    SystemCode SetPermissions(const TPermissions& permissions) override;
     SystemCode Flush() override;
     SystemCode Close() override;
     SystemCode Identity(TFileIdentity& identity) override;

@@ -15,6 +15,7 @@
 #include "platform/posix/lexical_path.h"
 #include "platform/posix/posix_file.h"
 #include "platform/posix/posix_folder_listing.h"
+#include "platform/posix/take_permissions.h"
 
 namespace kv {
 
@@ -73,19 +74,49 @@ bool ComponentsBelow(const std::string& base, const std::string& path, std::vect
     return true;
 }
 
+// The permissions of `sourceFolder` and its parents, `count` of them, the
+// topmost first. The parents are reached through "..", the parent each folder
+// really has, whatever its path says; one that cannot be reached gives
+// nothing (owner-only).
+std::vector<TPermissions> MirroredPermissions(const std::string& sourceFolder, std::size_t count) {
+    std::vector<TPermissions> found(count);
+    if (sourceFolder.empty()) return found;
+    CDescriptor folder(::open(sourceFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t i = count; i-- > 0 && folder.Get() >= 0;) {
+        struct stat info {};
+        if (::fstat(folder.Get(), &info) != 0) break;
+        found[i].Bits = static_cast<std::uint32_t>(info.st_mode & 07777);
+        found[i].Group = static_cast<std::uint32_t>(info.st_gid);
+        folder.Reset(::openat(folder.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return found;
+}
+
 // Opens `base` (as named, links followed) and then each of `components`
-// without following a link, creating the missing ones when `create` is set.
-// A link among them gives ELOOP or ENOTDIR.
+// without following a link, creating the missing ones when `create` is set:
+// owner-only at first, then as open as the folder each mirrors among
+// `sourceFolder` and its parents, and no more. A link among them gives ELOOP
+// or ENOTDIR.
 SystemCode OpenFolderChain(const std::string& base, const std::vector<std::string>& components, std::size_t count,
-                           bool create, CDescriptor& folder) {
+                           bool create, CDescriptor& folder, const std::string& sourceFolder = std::string()) {
     folder.Reset(::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() < 0) return errno;
+    std::vector<TPermissions> mirrored;
     for (std::size_t i = 0; i < count; ++i) {
         const char* name = components[i].c_str();
-        if (create && ::mkdirat(folder.Get(), name, 0777) != 0 && errno != EEXIST) return errno;
+        bool created = false;
+        if (create) {
+            created = ::mkdirat(folder.Get(), name, S_IRWXU) == 0;
+            if (!created && errno != EEXIST) return errno;
+        }
         const int next = ::openat(folder.Get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) return errno;
         folder.Reset(next);
+        if (created) {
+            if (mirrored.empty()) mirrored = MirroredPermissions(sourceFolder, count);
+            // Like an output's bits, cosmetic: a folder left owner-only is never too open.
+            TakePermissions(next, mirrored[i], S_IRWXU | S_IRWXG | S_IRWXO, S_IRWXU);
+        }
     }
     return 0;
 }
@@ -224,11 +255,12 @@ public:
         return FolderExists(path) ? 0 : ENOTDIR;
     }
 
-    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path,
+                                  const std::string& sourceFolder) override {
         std::vector<std::string> components;
         if (!ComponentsBelow(base, path, components)) return EINVAL;
         CDescriptor folder;
-        return OpenFolderChain(base, components, components.size(), true, folder);
+        return OpenFolderChain(base, components, components.size(), true, folder, sourceFolder);
     }
 
     SystemCode FlushFolder(const std::string& folder) override {

@@ -19,11 +19,11 @@ public:
     SystemCode Size(std::int64_t& size) override;
     SystemCode GetTimes(TFileTimes& times) override;
     SystemCode SetTimes(const TFileTimes& times) override;
-    SystemCode GetPermissions(std::uint32_t& bits) override {
-        bits = 0;
+    SystemCode GetPermissions(TPermissions& permissions) override {
+        permissions = TPermissions();
         return 0;
     }
-    SystemCode SetPermissions(std::uint32_t) override { return 0; }
+    SystemCode SetPermissions(const TPermissions&) override { return 0; }
     SystemCode Flush() override;
     SystemCode Close() override;
     SystemCode Identity(TFileIdentity& identity) override;

@@ -153,7 +153,7 @@ public:
         return FolderExists(path) ? 0 : ERROR_PATH_NOT_FOUND;
     }
 
-    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path, const std::string&) override {
         std::vector<std::string> folders;
         if (!FoldersBelow(base, path, true, folders)) return ERROR_INVALID_PARAMETER;
         for (const std::string& folder : folders) {

@@ -214,11 +214,14 @@ TEST(FileSystemPosix, NewFilesAreOwnerOnlyAndTakeOnlyReadWriteBits) {
     EXPECT_EQ(ModeOf(folder / "new"), 0600u);
     ASSERT_EQ(Fs().CreateNewBelow(folder.Path(), folder / "below", below), 0);
     EXPECT_EQ(ModeOf(folder / "below"), 0600u);
-    EXPECT_EQ(file->SetPermissions(04755), 0);
+    TPermissions own;
+    ASSERT_EQ(file->GetPermissions(own), 0);
+    EXPECT_EQ(file->SetPermissions(TPermissions{04755, own.Group}), 0);
     EXPECT_EQ(ModeOf(folder / "new"), 0644u);  // no execute or set-id bit
-    std::uint32_t bits = 0;
-    EXPECT_EQ(file->GetPermissions(bits), 0);
-    EXPECT_EQ(bits, 0644u);
+    TPermissions now;
+    EXPECT_EQ(file->GetPermissions(now), 0);
+    EXPECT_EQ(now.Bits, 0644u);
+    EXPECT_EQ(now.Group, own.Group);
 }
 
 TEST(FileSystemPosix, NoAttributeChangeThroughALink) {
@@ -240,11 +243,11 @@ TEST(FileSystemPosix, NothingIsCreatedThroughALinkBelowTheBase) {
     ASSERT_EQ(::symlink((folder / "base").c_str(), (folder / "named").c_str()), 0);
     std::unique_ptr<CFile> file;
     EXPECT_NE(Fs().CreateNewBelow(folder / "base", folder / "base/sub/out.txt", file), 0);
-    EXPECT_NE(Fs().CreateFoldersBelow(folder / "base", folder / "base/sub/deeper"), 0);
+    EXPECT_NE(Fs().CreateFoldersBelow(folder / "base", folder / "base/sub/deeper", ""), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/out.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/deeper"));
     // The base itself is reached as named, a link included.
-    EXPECT_EQ(Fs().CreateFoldersBelow(folder / "named", folder / "named/a/b"), 0);
+    EXPECT_EQ(Fs().CreateFoldersBelow(folder / "named", folder / "named/a/b", ""), 0);
     EXPECT_EQ(Fs().CreateNewBelow(folder / "named", folder / "named/a/b/out.txt", file), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "base/a/b/out.txt"));
     EXPECT_EQ(Fs().CreateNewBelow(folder / "named", folder / "elsewhere/x", file), EINVAL);  // not below the base

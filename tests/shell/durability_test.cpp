@@ -190,8 +190,9 @@ class CLinkPlanter : public CForwardingFileSystem {
 public:
     CLinkPlanter(CFileSystem& base, std::string folder, std::string elsewhere)
         : CForwardingFileSystem(base), folder_(std::move(folder)), elsewhere_(std::move(elsewhere)) {}
-    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override {
-        return Plant(Base().CreateFoldersBelow(base, path));
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path,
+                                  const std::string& sourceFolder) override {
+        return Plant(Base().CreateFoldersBelow(base, path, sourceFolder));
     }
     SystemCode CreateFolders(const std::string& path) override { return Plant(Base().CreateFolders(path)); }
 

@@ -40,13 +40,13 @@ public:
         if (const SystemCode code = owner_.Check(TFileCall::SetTimes)) return code;
         return file_->SetTimes(times);
     }
-    SystemCode GetPermissions(std::uint32_t& bits) override {
+    SystemCode GetPermissions(TPermissions& permissions) override {
         if (const SystemCode code = owner_.Check(TFileCall::GetPermissions)) return code;
-        return file_->GetPermissions(bits);
+        return file_->GetPermissions(permissions);
     }
-    SystemCode SetPermissions(std::uint32_t bits) override {
+    SystemCode SetPermissions(const TPermissions& permissions) override {
         if (const SystemCode code = owner_.Check(TFileCall::SetPermissions)) return code;
-        return file_->SetPermissions(bits);
+        return file_->SetPermissions(permissions);
     }
     SystemCode Flush() override {
         if (const SystemCode code = owner_.Check(TFileCall::Flush)) return code;
@@ -165,9 +165,10 @@ SystemCode CFaultInjectionFileSystem::CreateFolders(const std::string& path) {
     return Base().CreateFolders(path);
 }
 
-SystemCode CFaultInjectionFileSystem::CreateFoldersBelow(const std::string& base, const std::string& path) {
+SystemCode CFaultInjectionFileSystem::CreateFoldersBelow(const std::string& base, const std::string& path,
+                                                         const std::string& sourceFolder) {
     if (const SystemCode code = Check(TFileCall::CreateFolders)) return code;
-    return Base().CreateFoldersBelow(base, path);
+    return Base().CreateFoldersBelow(base, path, sourceFolder);
 }
 
 SystemCode CFaultInjectionFileSystem::FlushFolder(const std::string& folder) {

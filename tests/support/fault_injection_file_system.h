@@ -49,7 +49,8 @@ public:
     // Counts as Move.
     SystemCode Replace(const std::string& from, const std::string& to) override;
     SystemCode CreateFolders(const std::string& path) override;
-    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path) override;
+    SystemCode CreateFoldersBelow(const std::string& base, const std::string& path,
+                                  const std::string& sourceFolder) override;
     SystemCode FlushFolder(const std::string& folder) override;
     SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override;
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override;
