@@ -15,6 +15,8 @@ const char kAbortMessage[] = "Aborted";
 int TProcessCommand::Execute() {
     Folders.Clear();
     Files.Clear();
+    inputIdentities_.clear();
+    foldersPassedOver_ = 0;
     Folders.Reserve(kReservedItems);
     Files.Reserve(kReservedItems);
     WorkLeft = 0;
@@ -69,7 +71,7 @@ int TProcessCommand::ProcessFiles() {
         FlushPendingFolderQuietly();
         throw;
     }
-    return failures + failedFolderFlushes_;
+    return failures + failedFolderFlushes_ + foldersPassedOver_;
 }
 
 }  // namespace kv
