@@ -257,6 +257,22 @@ TEST(Durability, ARunNeverReplacesAnOutputItWroteItself) {
     }
 }
 
+// The ways another user puts something else in a name's place: moves it
+// there, or (where links need no privilege) makes the name a link.
+struct TSwap {
+    const char* what;
+    bool link;
+};
+std::vector<TSwap> Swaps(const char* moved, const char* linked) {
+    std::vector<TSwap> swaps = {{moved, false}};
+#ifndef _WIN32
+    swaps.push_back({linked, true});
+#else
+    (void)linked;
+#endif
+    return swaps;
+}
+
 // Runs `change` once, at the first call `call` on `path`: the moment another
 // user could change the disk between the engine's steps.
 void ChangeAtCall(test::CFaultInjectionFileSystem& files, TFileCall call, const std::string& path,
@@ -273,15 +289,7 @@ void ChangeAtCall(test::CFaultInjectionFileSystem& files, TFileCall call, const 
 // the one listed, so nothing is decrypted (the other user would read the
 // plaintext in their folder) and the file counts as failed.
 TEST(Durability, AFileSwappedAfterTheListingIsNotDecrypted) {
-    struct Case {
-        const char* what;
-        bool link;
-    };
-    std::vector<Case> cases = {{"another container moved over it", false}};
-#ifndef _WIN32
-    cases.push_back({"a link to another user's container", true});
-#endif
-    for (const Case& c : cases) {
+    for (const TSwap& c : Swaps("another container moved over it", "a link to another user's container")) {
         SCOPED_TRACE(c.what);
         test::CTempFolder temp;
         fs::create_directories(temp / "tree/theirs");
@@ -337,15 +345,7 @@ TEST(Durability, AFolderSwappedForALinkAfterItsParentWasListedIsNotWalked) {
 // folder holding a same-named file): the run deletes nothing but the file it
 // decrypted, keeps that one (the user is told) and counts it as failed.
 TEST(Durability, AFolderSwappedAfterTheOutputIsPlacedNeverCostsASameNamedFileElsewhere) {
-    struct Case {
-        const char* what;
-        bool link;
-    };
-    std::vector<Case> cases = {{"another folder moved in", false}};
-#ifndef _WIN32
-    cases.push_back({"a link to another folder", true});
-#endif
-    for (const Case& c : cases) {
+    for (const TSwap& c : Swaps("another folder moved in", "a link to another folder")) {
         SCOPED_TRACE(c.what);
         test::CTempFolder temp;
         fs::create_directories(temp / "tree/d");
@@ -421,15 +421,7 @@ TEST(Durability, AnOutputNeverReplacesAnotherContainerOfTheRun) {
 // meanwhile in a shared folder): the engine moves on to another name without
 // asking, and leaves what holds the taken names alone.
 TEST(Durability, TakenTemporaryNamesGiveWayToFreeOnes) {
-    struct Case {
-        const char* what;
-        bool link;
-    };
-    std::vector<Case> cases = {{"files made meanwhile", false}};
-#ifndef _WIN32
-    cases.push_back({"dangling links", true});
-#endif
-    for (const Case& c : cases) {
+    for (const TSwap& c : Swaps("files made meanwhile", "dangling links")) {
         SCOPED_TRACE(c.what);
         test::CTempFolder temp;
         test::WriteWholeFile(temp / "x.kve", test::EncodeContainer(Plan("decrypted", "x.txt")));
