@@ -143,6 +143,9 @@ bool TProcessCommand::ScanFolder(const TListedFolder& listed, std::deque<TListed
             item->Identity = entry.Identity;
             AddIfEncrypted(std::move(item));
         } else if (!entry.Name.empty() && entry.Name[0] != '.' && Options->IncludeSubfolders) {
+            // Where the listing does not tell it, the identity is asked at
+            // once; a folder whose identity cannot be had is walked unchecked.
+            if (!entry.Identity.IsKnown()) services_.Files.GetIdentity(full, entry.Identity);
             queue.push_back(TListedFolder{full, entry.Identity});
         }
         if (++entries % kEntriesPerAbortCheck == 0) CheckAbort();

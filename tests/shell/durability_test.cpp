@@ -316,30 +316,35 @@ TEST(Durability, AFileSwappedAfterTheListingIsNotDecrypted) {
     }
 }
 
-#ifndef _WIN32
-// The same for a subfolder swapped for a link between its parent's listing
-// and its own: the folder the link leads to is not walked, and the run
-// counts the folder as a failure.
-TEST(Durability, AFolderSwappedForALinkAfterItsParentWasListedIsNotWalked) {
-    test::CTempFolder temp;
-    fs::create_directories(temp / "tree/theirs");
-    fs::create_directories(temp / "private");
-    test::WriteWholeFile(temp / "tree/mine.kve", test::EncodeContainer(Plan("mine", "mine.txt")));
-    const std::string secret = test::EncodeContainer(Plan("the victim's secret", "secret.txt"));
-    test::WriteWholeFile(temp / "private/secret.kve", secret);
-    test::CFaultInjectionFileSystem files(SystemFileSystem());
-    ChangeAtCall(files, TFileCall::OpenListing, temp / "tree/theirs/", [&] {
-        fs::remove(temp / "tree/theirs");
-        fs::create_directory_symlink(temp / "private", temp / "tree/theirs");
-    });
-    TRun run;
-    EXPECT_EQ(run.Execute(files, {temp / "tree"}), 1);
-    EXPECT_EQ(test::ReadWholeFile(temp / "tree/mine.txt"), "mine");
-    EXPECT_EQ(Files(temp / "private"), (std::map<std::string, std::string>{{"secret.kve", secret}}));
-    ASSERT_EQ(run.user.Lines("message error").size(), 1u) << testing::PrintToString(run.user.Log);
-    EXPECT_NE(run.user.Lines("message error")[0].find("was passed over"), std::string::npos);
+// The same for a subfolder swapped between its parent's listing and its
+// own: the folder put in its place is not walked, and the run counts the
+// folder as a failure.
+TEST(Durability, AFolderSwappedAfterItsParentWasListedIsNotWalked) {
+    for (const TSwap& c : Swaps("another folder moved in", "a link to another folder")) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        fs::create_directories(temp / "tree/theirs");
+        fs::create_directories(temp / "private");
+        test::WriteWholeFile(temp / "tree/mine.kve", test::EncodeContainer(Plan("mine", "mine.txt")));
+        const std::string secret = test::EncodeContainer(Plan("the victim's secret", "secret.txt"));
+        test::WriteWholeFile(temp / "private/secret.kve", secret);
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        ChangeAtCall(files, TFileCall::OpenListing, temp / "tree/theirs/", [&] {
+            fs::rename(temp / "tree/theirs", temp / "theirs.old");
+            if (c.link)
+                fs::create_directory_symlink(temp / "private", temp / "tree/theirs");
+            else
+                fs::rename(temp / "private", temp / "tree/theirs");
+        });
+        TRun run;
+        EXPECT_EQ(run.Execute(files, {temp / "tree"}), 1);
+        EXPECT_EQ(test::ReadWholeFile(temp / "tree/mine.txt"), "mine");
+        EXPECT_EQ(Files(temp / (c.link ? "private" : "tree/theirs")),
+                  (std::map<std::string, std::string>{{"secret.kve", secret}}));
+        ASSERT_EQ(run.user.Lines("message error").size(), 1u) << testing::PrintToString(run.user.Log);
+        EXPECT_NE(run.user.Lines("message error")[0].find("was passed over"), std::string::npos);
+    }
 }
-#endif
 
 // The container's folder is swapped after the output took its name (for a
 // folder holding a same-named file): the run deletes nothing but the file it
