@@ -15,6 +15,10 @@ public:
     SystemCode CreateNewBelow(const std::string& base, const std::string& path, std::unique_ptr<CFile>& file) override;
     SystemCode SetAttributes(const std::string&, std::uint32_t) override { return 0; }
     SystemCode Delete(const std::string&) override { return 0; }
+    SystemCode DeleteIdentified(const std::string&, const TFileIdentity&, bool& matched) override {
+        matched = true;
+        return 0;
+    }
     SystemCode Move(const std::string&, const std::string&) override { return 0; }
     SystemCode Replace(const std::string&, const std::string&) override { return 0; }
     SystemCode CreateFolders(const std::string&) override { return 0; }

@@ -71,6 +71,7 @@ bool TProcessCommand::ProcessItem(const CFileItem& item) {
         const TShareMode share = Command->SourceDisposal == kSourceKeep ? TShareMode::ShareRead : TShareMode::Exclusive;
         if (!Retrying(CurrentPath, [&] { return services_.Files.OpenForReading(CurrentPath, share, source); }))
             return false;
+        if (!IsListedFile(*source, item)) return false;
         result = DecryptFile(*source, item);
     } while (DecryptHelper.KeyFailed);
 
@@ -79,28 +80,66 @@ bool TProcessCommand::ProcessItem(const CFileItem& item) {
         UpdateProgress();
         return false;
     }
-    return DisposeOfSource();
+    return DisposeOfSource(item);
 }
 
-bool TProcessCommand::DisposeOfSource() {
+// A walked file is opened by its path after the whole walk: what holds the
+// name by then (a link put there, another file) is not decrypted in its place.
+bool TProcessCommand::IsListedFile(CFile& source, const CFileItem& item) {
+    if (!item.Identity.IsKnown()) return true;
+    TFileIdentity opened;
+    if (!Retrying(CurrentPath, [&] { return source.Identity(opened); })) return false;
+    if (opened == item.Identity) return true;
+    ShowMessageBox(FormatUiText(IDS_FILE_REPLACED, CurrentPath), TMessageIcon::Error);
+    return false;
+}
+
+bool TProcessCommand::DisposeOfSource(const CFileItem& item) {
     if (Command->SourceDisposal != kSourceDelete) return true;
     bool deleted = false;
+    bool replaced = false;  // another file has the name now: nothing was deleted
     try {
-        deleted = ClearReadOnly(CurrentAttributes, CurrentPath) && DeleteRetry(CurrentPath);
+        bool matched = false;
+        const bool writable = !kReadOnlyBlocksRemoval || ClearReadOnly(CurrentAttributes, CurrentPath);
+        const bool done = writable && Retrying(CurrentPath, [&] {
+            return services_.Files.DeleteIdentified(CurrentPath, item.Identity, matched);
+        });
+        deleted = done && matched;
+        replaced = done && !matched;
     } catch (...) {
         ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
         throw;
     }
-    if (!deleted) ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
-    return deleted;
+    if (deleted) {
+        inputIdentities_.erase({item.Identity.Volume, item.Identity.Index});
+        services_.User.NotifyShell(TShellChange::FileDeleted, CurrentPath, std::string());
+        return true;
+    }
+    ShowMessageBox(FormatUiText(replaced ? IDS_SOURCE_REPLACED : IDS_SOURCE_NOT_DELETED, CurrentPath),
+                   TMessageIcon::Warning);
+    return false;
 }
 
-std::string TProcessCommand::FindTemporaryName(const std::string& folder) {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string candidate = TemporaryNameCandidate(folder, *TempNameRandom, attempt);
+std::string TProcessCommand::FindTemporaryName(const std::string& folder, int& attempt) {
+    while (attempt < kTemporaryNameAttempts) {
+        std::string candidate = TemporaryNameCandidate(folder, *TempNameRandom, attempt++);
         if (!services_.Files.FileExists(candidate)) return candidate;
     }
     return std::string();
+}
+
+// A name that looked free may be held all the same (a dangling link, which
+// the look did not see, or a file made meanwhile, perhaps by another user in
+// a shared folder): the exclusive create then moves on to the next free
+// name, within the same bound on attempts.
+SystemCode TProcessCommand::CreateTemporary(TOutputNames& names, std::unique_ptr<CFile>& output) {
+    for (;;) {
+        const SystemCode code = services_.Files.CreateNewBelow(names.Trusted, names.Output, output);
+        if (!IsAlreadyExists(code)) return code;
+        std::string next = FindTemporaryName(names.Folder, names.TemporaryAttempts);
+        if (next.empty()) return code;
+        names.Output = std::move(next);
+    }
 }
 
 bool TProcessCommand::DiscardOutput(const std::string& outputName) {
@@ -149,7 +188,7 @@ bool TProcessCommand::ChooseOutput(CFile& source, const CFileItem& item, TOutput
         names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(CurrentPath));
         if (!AcceptTarget(names.Target, names.Source, names.Replace)) return false;
     }
-    names.Output = FindTemporaryName(names.Folder);
+    names.Output = FindTemporaryName(names.Folder, names.TemporaryAttempts);
     if (names.Output.empty()) {
         ShowMessageBox(FormatUiText(IDS_NO_TEMPORARY_NAME, CurrentPath), TMessageIcon::Error);
         return false;
@@ -168,33 +207,36 @@ bool TProcessCommand::ConfirmOverwrite(const std::string& path) {
     }
 }
 
-// True when `target` is a file this run may not replace: the container in
-// work, or an output this run wrote (by name, and by identity, so that a
-// link or a second spelling of the same file counts too).
-bool TProcessCommand::IsProtectedTarget(const std::string& target, const TFileIdentity& source, bool& isSource) {
-    isSource = false;
+// Whether `target` is a file this run may not replace: the container in
+// work, another container of the run, or an output this run wrote (by name,
+// and by identity, so that a link or a second spelling of the same file
+// counts too).
+TProcessCommand::TProtection TProcessCommand::ProtectionOf(const std::string& target, const TFileIdentity& source) {
     TFileIdentity existing;
     if (services_.Files.GetIdentity(target, existing) == 0) {
-        if (existing == source) {
-            isSource = true;
-            return true;
-        }
+        if (existing == source) return TProtection::Source;
+        if (inputIdentities_.count({existing.Volume, existing.Index}) != 0) return TProtection::Input;
         for (const TFileIdentity& written : writtenIdentities_)
-            if (written == existing) return true;
+            if (written == existing) return TProtection::Written;
     }
-    return writtenNames_.count(NameKey(target)) != 0;
+    return writtenNames_.count(NameKey(target)) != 0 ? TProtection::Written : TProtection::None;
 }
 
 // Checks `target` before the output takes its name: not protected, and an
 // existing file only with the user's consent. False: the file is refused or
 // skipped (the user was told); EUserAbort on Abort.
 bool TProcessCommand::AcceptTarget(const std::string& target, const TFileIdentity& source, bool& exists) {
-    bool isSource = false;
-    if (IsProtectedTarget(target, source, isSource)) {
-        ShowMessageBox(isSource ? FormatUiText(IDS_OUTPUT_IS_SOURCE, CurrentPath)
-                                : FormatText(UiText(IDS_OUTPUT_WRITTEN_THIS_RUN), {CurrentPath, target}),
-                       TMessageIcon::Error);
-        return false;
+    switch (ProtectionOf(target, source)) {
+        case TProtection::None: break;
+        case TProtection::Source:
+            ShowMessageBox(FormatUiText(IDS_OUTPUT_IS_SOURCE, CurrentPath), TMessageIcon::Error);
+            return false;
+        case TProtection::Input:
+            ShowMessageBox(FormatText(UiText(IDS_OUTPUT_IS_INPUT), {CurrentPath, target}), TMessageIcon::Error);
+            return false;
+        case TProtection::Written:
+            ShowMessageBox(FormatText(UiText(IDS_OUTPUT_WRITTEN_THIS_RUN), {CurrentPath, target}), TMessageIcon::Error);
+            return false;
     }
     exists = services_.Files.FileExists(target);
     return !exists || ConfirmOverwrite(target);
@@ -204,13 +246,12 @@ bool TProcessCommand::AcceptTarget(const std::string& target, const TFileIdentit
 // and decodes the body into it; a decoded output is flushed and closed with
 // its close checked. A failed decode removes the output, or in repair mode
 // keeps what decoded as a "Repair_" file.
-bool TProcessCommand::DecodeInto(CFile& source, const TOutputNames& names, bool compressed,
-                                 std::uint64_t contentLength, std::string& storedName) {
+bool TProcessCommand::DecodeInto(CFile& source, TOutputNames& names, bool compressed, std::uint64_t contentLength,
+                                 std::string& storedName) {
     const std::string& outputName = names.Output;
     std::unique_ptr<CFile> output;
     // Questions name the encrypted file in work: the temporary name means nothing to the user.
-    if (!Retrying(CurrentPath, [&] { return services_.Files.CreateNewBelow(names.Trusted, outputName, output); }))
-        return false;
+    if (!Retrying(CurrentPath, [&] { return CreateTemporary(names, output); })) return false;
     // From here on the output exists and must end under its final name or be removed.
     bool decoded = false;
     bool finished = false;
@@ -292,10 +333,11 @@ bool TProcessCommand::GiveFinalName(TOutputNames& names, const std::string& stor
 }
 
 // Renames (or replaces in one step) and flushes the folder. Windows refuses
-// to replace a read-only file, so its bit is cleared first; a link at the
-// name is replaced, never changed.
+// to replace a read-only file, so its bit is cleared first there (elsewhere
+// the replaced file's mode, shared by its other links, is left alone); a link
+// at the name is replaced, never changed.
 bool TProcessCommand::PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace) {
-    if (replace) {
+    if (replace && kReadOnlyBlocksRemoval) {
         std::uint32_t attributes = kAttributesUnknown;
         if (services_.Files.GetAttributes(targetName, attributes) == 0 && (attributes & kAttributeReadOnly) &&
             !ClearReadOnly(attributes, targetName))

@@ -57,6 +57,11 @@ void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
         ShowMessageBox(FormatUiText(IDS_NOT_REGULAR_FILE, item->Path), TMessageIcon::Warning);
         return;
     }
+    // A named file, or a walked one whose listing does not tell its identity.
+    if (!item->Identity.IsKnown() &&
+        !Retrying(item->Path, [&] { return services_.Files.GetIdentity(item->Path, item->Identity); }))
+        return;
+    inputIdentities_.insert({item->Identity.Volume, item->Identity.Index});
     AddWork(item->Size);
     Files.Add(std::move(item));
 }
@@ -69,7 +74,7 @@ std::string TProcessCommand::WalkDestination(const std::string& root, const std:
 }
 
 void TProcessCommand::WalkFolder(const std::string& root) {
-    std::deque<std::string> queue{root};
+    std::deque<TListedFolder> queue{TListedFolder{root, TFileIdentity()}};
     std::string copyName;
     if (!Command->DestinationFolder.empty()) {
         const std::string target = JoinBelow(Command->DestinationFolder, RelativeDestination(services_.Files, root, root, true));
@@ -78,8 +83,8 @@ void TProcessCommand::WalkFolder(const std::string& root) {
     }
     while (!queue.empty()) {
         CheckAbort();
-        const std::string folder = IncludeTrailingSeparator(queue.front());
-        if (ScanFolder(folder, queue, root, copyName)) {
+        const std::string folder = IncludeTrailingSeparator(queue.front().Path);
+        if (ScanFolder(TListedFolder{folder, queue.front().Identity}, queue, root, copyName)) {
             auto item = std::make_unique<CFileItem>();
             item->Path = folder;
             item->IsFolder = true;
@@ -96,8 +101,9 @@ void TProcessCommand::WalkFolder(const std::string& root) {
     }
 }
 
-bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::string>& queue, const std::string& root,
-                                 const std::string& copyName) {
+bool TProcessCommand::ScanFolder(const TListedFolder& listed, std::deque<TListedFolder>& queue,
+                                 const std::string& root, const std::string& copyName) {
+    const std::string& folder = listed.Path;
     std::unique_ptr<CFolderListing> listing;
     bool empty = false;
     const bool opened = Retrying(folder, [&] {
@@ -109,6 +115,19 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
     if (!opened) {
         unreadPaths_.push_back(folder);
         return false;
+    }
+    if (listed.Identity.IsKnown()) {
+        TFileIdentity found;
+        if (!Retrying(folder, [&] { return listing->FolderIdentity(found); })) {
+            unreadPaths_.push_back(folder);
+            return false;
+        }
+        if (!(found == listed.Identity)) {
+            ShowMessageBox(FormatUiText(IDS_FOLDER_REPLACED, folder), TMessageIcon::Error);
+            ++foldersPassedOver_;
+            unreadPaths_.push_back(folder);
+            return false;
+        }
     }
     int entries = 0;
     for (;;) {
@@ -136,9 +155,13 @@ bool TProcessCommand::ScanFolder(const std::string& folder, std::deque<std::stri
             item->Size = entry.Size;
             item->Attributes = entry.Attributes;
             item->WriteTime = entry.WriteTime;
+            item->Identity = entry.Identity;
             AddIfEncrypted(std::move(item));
         } else if (!entry.Name.empty() && entry.Name[0] != '.' && Options->IncludeSubfolders) {
-            queue.push_back(full);
+            // Where the listing does not tell it, the identity is asked at
+            // once; a folder whose identity cannot be had is walked unchecked.
+            if (!entry.Identity.IsKnown()) services_.Files.GetIdentity(full, entry.Identity);
+            queue.push_back(TListedFolder{full, entry.Identity});
         }
         if (++entries % kEntriesPerAbortCheck == 0) CheckAbort();
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace kv {
 
 class CFileItem {
@@ -17,6 +19,10 @@ public:
     std::uint64_t Size = 0;  // 0 for folders
     std::uint32_t Attributes = 0xFFFFFFFFu;  // not known until read
     std::uint64_t WriteTime = 0;             // recorded; the decrypt flow does not read it
+    // The file found (for a walked file the entry itself, never a link's
+    // target): the flow works only on this very file, whatever holds its
+    // name by the time it is opened or deleted.
+    TFileIdentity Identity;
 };
 
 // Owns its items and frees them when cleared or destroyed; never holds null.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypto/use/algorithms.h"
@@ -130,9 +131,16 @@ public:
     // The command's items become Folders and Files; WorkLeft = their size.
     void EnumerateItems();
     void WalkFolder(const std::string& root);
-    // Lists one folder; subfolders go to the end of `queue`. False only when
-    // the user skipped a folder that could not be listed.
-    bool ScanFolder(const std::string& folder, std::deque<std::string>& queue, const std::string& root,
+    // A folder waiting in a walk: its path, and its identity as its parent's
+    // listing gave it (not known for the folder the user named).
+    struct TListedFolder {
+        std::string Path;
+        TFileIdentity Identity;
+    };
+    // Lists one folder; subfolders go to the end of `queue`. False when the
+    // user skipped a folder that could not be listed, or when another folder
+    // or a link took the folder's place after it was listed (the user told).
+    bool ScanFolder(const TListedFolder& folder, std::deque<TListedFolder>& queue, const std::string& root,
                     const std::string& copyName);
     // Keeps an encrypted file (".kve") in Files; drops anything else.
     void AddIfEncrypted(std::unique_ptr<CFileItem> item);
@@ -215,22 +223,35 @@ private:
         std::string Trusted;
         bool Replace = false;
         TFileIdentity Source;  // the container's identity
+        int TemporaryAttempts = 0;  // temporary names drawn so far
     };
     bool ChooseOutput(CFile& source, const CFileItem& item, TOutputNames& names);
     bool ConfirmOverwrite(const std::string& path);
-    bool DecodeInto(CFile& source, const TOutputNames& names, bool compressed, std::uint64_t contentLength,
+    bool DecodeInto(CFile& source, TOutputNames& names, bool compressed, std::uint64_t contentLength,
                     std::string& storedName);
     bool GiveFinalName(TOutputNames& names, const std::string& storedName);
-    // Deletes the encrypted file when the command says so (after its output is in place).
-    bool DisposeOfSource();
+    // Deletes the encrypted file when the command says so (after its output
+    // is in place), and only while its name still holds the file decrypted.
+    bool DisposeOfSource(const CFileItem& item);
+    // True when `source` is the file `item` was listed as; otherwise the user
+    // is told and the file is not decrypted.
+    bool IsListedFile(CFile& source, const CFileItem& item);
 
     // Helpers of the per-item flow.
     std::string WalkDestination(const std::string& root, const std::string& path, bool isFolder,
                                 const std::string& copyName);
-    std::string FindTemporaryName(const std::string& folder);
+    // The next candidate of `folder` that looks free, counting `attempt` on;
+    // empty when the attempts ran out.
+    std::string FindTemporaryName(const std::string& folder, int& attempt);
+    // Creates the output under names.Output, or under the next free name
+    // when that one is taken.
+    SystemCode CreateTemporary(TOutputNames& names, std::unique_ptr<CFile>& output);
     bool DiscardOutput(const std::string& outputName);
     void DiscardOutputQuietly(const std::string& outputName);
-    bool IsProtectedTarget(const std::string& target, const TFileIdentity& source, bool& isSource);
+    // Why an output may not take a name: nothing, the name holds the
+    // container in work, another container of this run, or an output this run wrote.
+    enum class TProtection { None, Source, Input, Written };
+    TProtection ProtectionOf(const std::string& target, const TFileIdentity& source);
     bool AcceptTarget(const std::string& target, const TFileIdentity& source, bool& exists);
     bool FinishOutput(CFile& output);
     bool PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace);
@@ -246,11 +267,15 @@ private:
     // The outputs this run gave their final names: never replaced by a later file.
     std::set<std::string> writtenNames_;
     std::vector<TFileIdentity> writtenIdentities_;
+    // The encrypted files the enumeration found and not yet deleted: never
+    // replaced by an output, whatever is answered.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> inputIdentities_;
     std::string folderToFlush_;  // holds new names not yet flushed; empty: none
     int failedFolderFlushes_ = 0;
     std::vector<std::string> unreadPaths_;
     // An entry of a folder listing whose details could not be read.
     void ReportUnreadableEntry(const std::string& path, const std::string& name);
+    int foldersPassedOver_ = 0;  // swapped after their parent was listed
 };
 
 }  // namespace kv

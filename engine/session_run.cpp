@@ -16,6 +16,8 @@ int TProcessCommand::Execute() {
     Folders.Clear();
     Files.Clear();
     unreadPaths_.clear();
+    inputIdentities_.clear();
+    foldersPassedOver_ = 0;
     Folders.Reserve(kReservedItems);
     Files.Reserve(kReservedItems);
     WorkLeft = 0;
@@ -70,7 +72,7 @@ int TProcessCommand::ProcessFiles() {
         FlushPendingFolderQuietly();
         throw;
     }
-    return failures + failedFolderFlushes_;
+    return failures + failedFolderFlushes_ + foldersPassedOver_;
 }
 
 }  // namespace kv

@@ -58,6 +58,8 @@ struct TFileIdentity {
     std::uint64_t Volume = 0;
     std::uint64_t Index = 0;
     friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+    // False for the zero identity: not known (no file has it).
+    bool IsKnown() const { return Volume != 0 || Index != 0; }
 };
 
 struct TFileAttributeData {
@@ -77,6 +79,9 @@ struct TFolderEntry {
     std::uint64_t Size = 0;
     std::uint32_t Attributes = kAttributesUnknown;
     std::uint64_t WriteTime = 0;
+    // The entry itself (never what a link points at); not known where the
+    // listing does not tell it (Windows).
+    TFileIdentity Identity;
 };
 
 // An open file; destroying it closes it.
@@ -120,6 +125,10 @@ public:
     virtual ~CFolderListing() = default;
     // True with the next entry; false at the end (error 0) or on failure (error set).
     virtual bool Next(TFolderEntry& entry, SystemCode& error) = 0;
+    // The identity of the folder being listed, as opened: a walk compares it
+    // with what the parent's listing said, so that a folder swapped for a
+    // link or another folder meanwhile is not walked in its place.
+    virtual SystemCode FolderIdentity(TFileIdentity& identity) = 0;
 };
 
 enum class TShareMode { ShareRead, Exclusive };
@@ -147,6 +156,12 @@ public:
     virtual SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
 
     virtual SystemCode Delete(const std::string& path) = 0;
+    // Removes the entry `path` only while it is still the file `identity`
+    // (checked and removed through one handle of its folder on POSIX, of the
+    // file itself on Windows; a link at `path` is never followed). When
+    // another file has the name now, nothing is removed: 0 and `matched`
+    // false.
+    virtual SystemCode DeleteIdentified(const std::string& path, const TFileIdentity& identity, bool& matched) = 0;
     // Renames within or across folders; fails when `to` exists.
     virtual SystemCode Move(const std::string& from, const std::string& to) = 0;
     // Gives file `from` the name `to` in one step, replacing the file there:
@@ -202,5 +217,16 @@ CFileSystem& SystemFileSystem();
 // treats both as an empty folder.
 bool IsNoMoreEntries(SystemCode code);
 bool IsNotFound(SystemCode code);
+// The name asked for exists already (an exclusive create failed).
+bool IsAlreadyExists(SystemCode code);
+
+// Windows refuses to replace or delete a file marked read-only, so its bit is
+// cleared first there; on POSIX both need only the folder's write permission,
+// and the mode of the file (shared by all its hard links) is left alone.
+#ifdef _WIN32
+constexpr bool kReadOnlyBlocksRemoval = true;
+#else
+constexpr bool kReadOnlyBlocksRemoval = false;
+#endif
 
 }  // namespace kv

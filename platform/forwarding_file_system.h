@@ -29,6 +29,9 @@ public:
         return base_.SetAttributes(path, attributes);
     }
     SystemCode Delete(const std::string& path) override { return base_.Delete(path); }
+    SystemCode DeleteIdentified(const std::string& path, const TFileIdentity& identity, bool& matched) override {
+        return base_.DeleteIdentified(path, identity, matched);
+    }
     SystemCode Move(const std::string& from, const std::string& to) override { return base_.Move(from, to); }
     SystemCode Replace(const std::string& from, const std::string& to) override { return base_.Replace(from, to); }
     SystemCode CreateFolders(const std::string& path) override { return base_.CreateFolders(path); }

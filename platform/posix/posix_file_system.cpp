@@ -227,6 +227,26 @@ public:
 
     SystemCode Delete(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
+    SystemCode DeleteIdentified(const std::string& path, const TFileIdentity& identity, bool& matched) override {
+        // The check and the removal go through one handle of the folder, so a
+        // folder of the path swapped meanwhile cannot move the removal elsewhere.
+        matched = false;
+        const std::size_t slash = path.find_last_of('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (name.empty()) return EISDIR;
+        CDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.Get() < 0) return errno;
+        struct stat info {};
+        if (::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+        if (static_cast<std::uint64_t>(info.st_dev) != identity.Volume ||
+            static_cast<std::uint64_t>(info.st_ino) != identity.Index)
+            return 0;
+        if (::unlinkat(folder.Get(), name.c_str(), 0) != 0) return errno;
+        matched = true;
+        return 0;
+    }
+
     SystemCode Move(const std::string& from, const std::string& to) override {
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
         if (errno != EINVAL && errno != ENOSYS) return errno;
@@ -282,7 +302,7 @@ public:
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {
         DIR* handle = ::opendir(folder.c_str());
         if (handle == nullptr) return errno;
-        listing = std::make_unique<CPosixFolderListing>(handle, WithTrailingSlash(folder));
+        listing = std::make_unique<CPosixFolderListing>(handle);
         return 0;
     }
 
@@ -313,6 +333,7 @@ public:
 // readdir has no "no more entries" error: its end is not a failure.
 bool IsNoMoreEntries(SystemCode) { return false; }
 bool IsNotFound(SystemCode code) { return code == ENOENT; }
+bool IsAlreadyExists(SystemCode code) { return code == EEXIST; }
 
 CFileSystem& SystemFileSystem() {
     static CPosixFileSystem instance;

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_folder_listing.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/posix/file_time.h"
@@ -29,7 +30,7 @@ bool CPosixFolderListing::Next(TFolderEntry& entry, SystemCode& error) {
     entry.Name = found->d_name;
     // The entry itself, never what a link points at (links are passed over).
     struct stat info {};
-    if (::lstat((folderPath_ + entry.Name).c_str(), &info) != 0) {
+    if (::fstatat(::dirfd(folder_), found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         // An entry removed meanwhile: listed, details unknown.
         return true;
     }
@@ -38,7 +39,15 @@ bool CPosixFolderListing::Next(TFolderEntry& entry, SystemCode& error) {
     entry.Size = entry.IsFolder ? 0 : static_cast<std::uint64_t>(info.st_size);
     entry.Attributes = AttributesFromMode(info.st_mode);
     entry.WriteTime = ToFileTime(info.st_mtim);
+    entry.Identity = TFileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return true;
+}
+
+SystemCode CPosixFolderListing::FolderIdentity(TFileIdentity& identity) {
+    struct stat info {};
+    if (::fstat(::dirfd(folder_), &info) != 0) return errno;
+    identity = TFileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return 0;
 }
 
 }  // namespace kv

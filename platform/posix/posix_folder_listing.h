@@ -1,6 +1,7 @@
 #pragma once
-// CFolderListing over opendir/readdir; size, attributes and write time come
-// from an lstat of each entry (readdir carries none of them).
+// CFolderListing over opendir/readdir; size, attributes, write time and
+// identity come from an fstatat of each entry relative to the open folder
+// (readdir carries none of them), never from a path that may lead elsewhere.
 #include <dirent.h>
 
 #include "platform/file_system.h"
@@ -9,16 +10,16 @@ namespace kv {
 
 class CPosixFolderListing : public CFolderListing {
 public:
-    CPosixFolderListing(DIR* folder, std::string folderPath) : folder_(folder), folderPath_(std::move(folderPath)) {}
+    explicit CPosixFolderListing(DIR* folder) : folder_(folder) {}
     ~CPosixFolderListing() override;
     CPosixFolderListing(const CPosixFolderListing&) = delete;
     CPosixFolderListing& operator=(const CPosixFolderListing&) = delete;
 
     bool Next(TFolderEntry& entry, SystemCode& error) override;
+    SystemCode FolderIdentity(TFileIdentity& identity) override;
 
 private:
     DIR* folder_;
-    std::string folderPath_;  // with a trailing '/'
 };
 
 // The attribute word for a stat mode: directory, device (neither a regular

@@ -133,6 +133,25 @@ public:
 
     SystemCode Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LastError(); }
 
+    SystemCode DeleteIdentified(const std::string& path, const TFileIdentity& identity, bool& matched) override {
+        // The file itself is opened (a link, not its target), checked and
+        // marked for deletion through that one handle.
+        matched = false;
+        HANDLE handle = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return LastError();
+        CWin32File file(handle);
+        TFileIdentity found;
+        if (const SystemCode code = file.Identity(found)) return code;
+        if (!(found == identity)) return 0;
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) return LastError();
+        matched = true;
+        return file.Close();
+    }
+
     SystemCode Move(const std::string& from, const std::string& to) override {
         return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
     }
@@ -175,6 +194,13 @@ public:
     }
 
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {
+        // The folder is held open while it is listed, shared for reading and
+        // writing but not for deletion: it cannot be renamed or replaced
+        // meanwhile, and its identity is that of what is listed.
+        HANDLE held = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held == INVALID_HANDLE_VALUE) return LastError();
+        auto folderHandle = std::make_unique<CWin32File>(held);
         std::string pattern = folder;
         if (pattern.empty() || !IsSeparator(pattern.back())) pattern += '\\';
         pattern += '*';
@@ -184,7 +210,7 @@ public:
             const DWORD code = GetLastError();
             if (code != ERROR_NO_MORE_FILES && code != ERROR_FILE_NOT_FOUND) return static_cast<SystemCode>(code);
         }
-        listing = std::make_unique<CWin32FolderListing>(find, first);
+        listing = std::make_unique<CWin32FolderListing>(find, first, std::move(folderHandle));
         return 0;
     }
 
@@ -240,6 +266,7 @@ public:
 
 bool IsNoMoreEntries(SystemCode code) { return code == ERROR_NO_MORE_FILES; }
 bool IsNotFound(SystemCode code) { return code == ERROR_FILE_NOT_FOUND; }
+bool IsAlreadyExists(SystemCode code) { return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS; }
 
 CFileSystem& SystemFileSystem() {
     static CWin32FileSystem instance;

@@ -271,7 +271,7 @@ TEST_F(HostileInput, AContainerThatCannotBeDeletedIsReportedWithItsOutput) {
     ::chmod(shared.c_str(), 01777);
     const std::string container = Put("shared/theirs.txt.kve", "readable by all");
     ::chmod(container.c_str(), 0644);
-    ::chown(passFile.c_str(), nobody, nobody);
+    ASSERT_EQ(::chown(passFile.c_str(), nobody, nobody), 0);
     const TCliResult run = RunCliWith({"--json", "--passphrase-file", passFile, container}, [] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(126);
     });

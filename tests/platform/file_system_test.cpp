@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "tests/support/temp_folder.h"
@@ -151,6 +152,86 @@ TEST(FileSystem, CreatesFoldersWithParentsAndListsThem) {
 
     std::unique_ptr<CFolderListing> missing;
     EXPECT_NE(Fs().OpenListing(folder / "nowhere", missing), 0);
+}
+
+// A listing tells the identity of the folder it lists and, where the system
+// gives it with the entry (POSIX), of each entry: what a walk compares later.
+TEST(FileSystem, ListingsTellTheIdentityOfTheFolderAndItsEntries) {
+    CTempFolder folder;
+    WriteWholeFile(folder / "x.kve", "12345");
+    std::unique_ptr<CFolderListing> listing;
+    ASSERT_EQ(Fs().OpenListing(folder.Path(), listing), 0);
+    TFileIdentity listed, named;
+    ASSERT_EQ(listing->FolderIdentity(listed), 0);
+    ASSERT_EQ(Fs().GetIdentity(folder.Path(), named), 0);
+    EXPECT_EQ(listed, named);
+    TFileIdentity file;
+    ASSERT_EQ(Fs().GetIdentity(folder / "x.kve", file), 0);
+    TFolderEntry entry;
+    SystemCode error = 0;
+    bool seen = false;
+    while (listing->Next(entry, error)) {
+        if (entry.Name != "x.kve") continue;
+        seen = true;
+        if (entry.Identity.IsKnown()) {
+            EXPECT_EQ(entry.Identity, file);
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
+// DeleteIdentified removes a name only while it holds the file asked for.
+TEST(FileSystem, DeleteIdentifiedRemovesOnlyTheFileItWasGiven) {
+    struct Case {
+        const char* what;
+        bool sameFile;  // the identity given is the file's at the name
+        bool link;      // the name is a link to the file given
+    };
+    std::vector<Case> cases = {{"the same file", true, false}, {"another file", false, false}};
+#ifndef _WIN32
+    cases.push_back({"a link to the file", false, true});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        WriteWholeFile(folder / "target", "target");
+        WriteWholeFile(folder / "other", "other");
+        if (c.link) {
+            std::filesystem::create_symlink(folder / "target", folder / "name");
+        } else {
+            WriteWholeFile(folder / "name", "name");
+        }
+        TFileIdentity given;
+        ASSERT_EQ(Fs().GetIdentity(folder / (c.sameFile ? "name" : c.link ? "target" : "other"), given), 0);
+        bool matched = !c.sameFile;
+        ASSERT_EQ(Fs().DeleteIdentified(folder / "name", given, matched), 0);
+        EXPECT_EQ(matched, c.sameFile);
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(folder / "name")), !c.sameFile);
+        EXPECT_EQ(ReadWholeFile(folder / "target"), "target");
+        EXPECT_EQ(ReadWholeFile(folder / "other"), "other");
+    }
+    CTempFolder folder;
+    bool matched = true;
+    EXPECT_NE(Fs().DeleteIdentified(folder / "missing", TFileIdentity{1, 1}, matched), 0);
+    EXPECT_FALSE(matched);
+}
+
+// The code of an exclusive create over an existing name (a file, or on POSIX
+// a dangling link) is the one IsAlreadyExists knows.
+TEST(FileSystem, AnExclusiveCreateOverATakenNameSaysAlreadyExists) {
+    CTempFolder folder;
+    WriteWholeFile(folder / "taken", "x");
+    std::vector<std::string> names = {"taken"};
+#ifndef _WIN32
+    std::filesystem::create_symlink(folder / "nowhere", folder / "dangling");
+    names.push_back("dangling");
+#endif
+    for (const std::string& name : names) {
+        std::unique_ptr<CFile> file;
+        const SystemCode code = Fs().CreateNew(folder / name, file);
+        EXPECT_TRUE(IsAlreadyExists(code)) << name << " " << code;
+        EXPECT_FALSE(IsNotFound(code));
+    }
 }
 
 TEST(FileSystem, FullCanonicalAndRelativePaths) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "engine/process_command.h"
@@ -61,10 +62,19 @@ std::size_t IndexOf(const std::vector<std::string>& events, const std::string& e
     return static_cast<std::size_t>(found - events.begin());
 }
 
+// Paths compared with forward slashes: under Wine the engine's paths mix both separators.
+std::string Slashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
 // The events of `container`'s output `target`: its temporary file flushed and
 // closed before it took its name, its folder flushed after, and all of it
 // before the container was deleted. Empty when that holds.
-std::string CheckOrder(const std::vector<std::string>& events, const std::string& container, const std::string& target) {
+std::string CheckOrder(std::vector<std::string> events, std::string container, std::string target) {
+    for (std::string& event : events) event = Slashes(event);
+    container = Slashes(container);
+    target = Slashes(target);
     const std::size_t deleted = IndexOf(events, "delete " + container);
     std::size_t moved = events.size();
     std::string temporary;
@@ -268,12 +278,239 @@ TEST(Durability, ARunNeverReplacesAnOutputItWroteItself) {
     }
 }
 
+// The ways another user puts something else in a name's place: moves it
+// there, or (where links need no privilege) makes the name a link.
+struct TSwap {
+    const char* what;
+    bool link;
+};
+std::vector<TSwap> Swaps(const char* moved, const char* linked) {
+    std::vector<TSwap> swaps = {{moved, false}};
 #ifndef _WIN32
-// (Not under Wine: a thousand runs there take longer than the test's limit.)
+    swaps.push_back({linked, true});
+#else
+    (void)linked;
+#endif
+    return swaps;
+}
+
+// Runs `change` once, at the first call `call` on `path`: the moment another
+// user could change the disk between the engine's steps.
+void ChangeAtCall(test::CFaultInjectionFileSystem& files, TFileCall call, const std::string& path,
+                  std::function<void()> change) {
+    files.BeforeCall = [&files, call, path, change, done = false](TFileCall made, const std::string& at) mutable {
+        if (done || made != call || Slashes(at) != Slashes(path)) return;
+        done = true;
+        change();
+    };
+}
+
+// Another user who owns a subfolder of the tree swaps a listed container
+// for another file just before the engine opens it: the file opened is not
+// the one listed, so nothing is decrypted (the other user would read the
+// plaintext in their folder) and the file counts as failed.
+TEST(Durability, AFileSwappedAfterTheListingIsNotDecrypted) {
+    for (const TSwap& c : Swaps("another container moved over it", "a link to another user's container")) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        fs::create_directories(temp / "tree/theirs");
+        fs::create_directories(temp / "private");
+        test::WriteWholeFile(temp / "tree/theirs/x.kve", test::EncodeContainer(Plan("theirs", "x.txt")));
+        const std::string secret = test::EncodeContainer(Plan("the victim's secret", "x.txt"));
+        test::WriteWholeFile(temp / "private/secret.kve", secret);
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        ChangeAtCall(files, TFileCall::OpenForReading, temp / "tree/theirs/x.kve", [&] {
+            if (c.link) {
+                fs::remove(temp / "tree/theirs/x.kve");
+                fs::create_symlink(temp / "private/secret.kve", temp / "tree/theirs/x.kve");
+            } else {
+                test::WriteWholeFile(temp / "swap.kve", secret);
+                fs::rename(temp / "swap.kve", temp / "tree/theirs/x.kve");
+            }
+        });
+        TRun run;
+        EXPECT_EQ(run.Execute(files, {temp / "tree"}), 1);
+        EXPECT_FALSE(fs::exists(temp / "tree/theirs/x.txt"));
+        EXPECT_EQ(test::ReadWholeFile(temp / "private/secret.kve"), secret);
+        ASSERT_EQ(run.user.Lines("message error").size(), 1u) << testing::PrintToString(run.user.Log);
+        EXPECT_NE(run.user.Lines("message error")[0].find("another file took its place"), std::string::npos);
+    }
+}
+
+// The same for a subfolder swapped between its parent's listing and its
+// own: the folder put in its place is not walked, and the run counts the
+// folder as a failure.
+TEST(Durability, AFolderSwappedAfterItsParentWasListedIsNotWalked) {
+    for (const TSwap& c : Swaps("another folder moved in", "a link to another folder")) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        fs::create_directories(temp / "tree/theirs");
+        fs::create_directories(temp / "private");
+        test::WriteWholeFile(temp / "tree/mine.kve", test::EncodeContainer(Plan("mine", "mine.txt")));
+        const std::string secret = test::EncodeContainer(Plan("the victim's secret", "secret.txt"));
+        test::WriteWholeFile(temp / "private/secret.kve", secret);
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        ChangeAtCall(files, TFileCall::OpenListing, temp / "tree/theirs/", [&] {
+            fs::rename(temp / "tree/theirs", temp / "theirs.old");
+            if (c.link)
+                fs::create_directory_symlink(temp / "private", temp / "tree/theirs");
+            else
+                fs::rename(temp / "private", temp / "tree/theirs");
+        });
+        TRun run;
+        EXPECT_EQ(run.Execute(files, {temp / "tree"}), 1);
+        EXPECT_EQ(test::ReadWholeFile(temp / "tree/mine.txt"), "mine");
+        EXPECT_EQ(Files(temp / (c.link ? "private" : "tree/theirs")),
+                  (std::map<std::string, std::string>{{"secret.kve", secret}}));
+        ASSERT_EQ(run.user.Lines("message error").size(), 1u) << testing::PrintToString(run.user.Log);
+        EXPECT_NE(run.user.Lines("message error")[0].find("was passed over"), std::string::npos);
+    }
+}
+
+// The container's folder is swapped after the output took its name (for a
+// folder holding a same-named file): the run deletes nothing but the file it
+// decrypted, keeps that one (the user is told) and counts it as failed.
+TEST(Durability, AFolderSwappedAfterTheOutputIsPlacedNeverCostsASameNamedFileElsewhere) {
+    for (const TSwap& c : Swaps("another folder moved in", "a link to another folder")) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        fs::create_directories(temp / "tree/d");
+        fs::create_directories(temp / "elsewhere");
+        const std::string container = test::EncodeContainer(Plan("decrypted", "x.txt"));
+        test::WriteWholeFile(temp / "tree/d/x.kve", container);
+        test::WriteWholeFile(temp / "elsewhere/x.kve", "a same-named file elsewhere");
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        ChangeAtCall(files, TFileCall::Delete, temp / "tree/d/x.kve", [&] {
+            fs::rename(temp / "tree/d", temp / "tree/d.old");
+            if (c.link)
+                fs::create_directory_symlink(temp / "elsewhere", temp / "tree/d");
+            else
+                fs::rename(temp / "elsewhere", temp / "tree/d");
+        });
+        TRun run;
+        EXPECT_EQ(run.Execute(files, {temp / "tree"}), 1);
+        EXPECT_EQ(test::ReadWholeFile(temp / "tree/d/x.kve"), "a same-named file elsewhere");
+        EXPECT_EQ(test::ReadWholeFile(temp / "tree/d.old/x.txt"), "decrypted");
+        EXPECT_EQ(test::ReadWholeFile(temp / "tree/d.old/x.kve"), container);
+        ASSERT_EQ(run.user.Lines("message warning").size(), 1u) << testing::PrintToString(run.user.Log);
+        EXPECT_NE(run.user.Lines("message warning")[0].find("another file has taken its name"), std::string::npos);
+    }
+}
+
+// With every overwrite allowed, an output that would replace another
+// container of the same run is refused, whichever of the two goes first; the
+// other container is decrypted as usual.
+TEST(Durability, AnOutputNeverReplacesAnotherContainerOfTheRun) {
+    struct Case {
+        const char* what;
+        bool toDestination;     // -t into the containers' own folder: containers kept
+        bool storingFirst;      // the container storing "B.kve" is named first
+    };
+    const Case cases[] = {
+        {"in place, the storing container first", false, true},
+        {"kept, the other container first", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        const std::string storing = test::EncodeContainer(Plan("from A", "B.kve"));
+        const std::string other = test::EncodeContainer(Plan("bravo"));
+        test::WriteWholeFile(temp / "A.kve", storing);
+        test::WriteWholeFile(temp / "B.kve", other);
+        std::vector<std::string> arguments;
+        if (c.toDestination) arguments = {"-t", temp.Path()};
+        if (c.storingFirst) {
+            arguments.push_back(temp / "A.kve");
+            arguments.push_back(temp / "B.kve");
+        } else {
+            arguments.push_back(temp / "B.kve");
+            arguments.push_back(temp / "A.kve");
+        }
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        TRun run;
+        run.user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+        EXPECT_EQ(run.Execute(files, arguments), 1);
+        EXPECT_EQ(test::ReadWholeFile(temp / "A.kve"), storing);
+        EXPECT_EQ(test::ReadWholeFile(temp / "B"), "bravo");
+        EXPECT_EQ(fs::exists(temp / "B.kve"), c.toDestination);
+        if (c.toDestination) {
+            EXPECT_EQ(test::ReadWholeFile(temp / "B.kve"), other);
+        }
+        ASSERT_EQ(run.user.Lines("message error").size(), 1u) << testing::PrintToString(run.user.Log);
+        EXPECT_NE(run.user.Lines("message error")[0].find("would replace another encrypted file of this run"),
+                  std::string::npos);
+    }
+}
+
+// Temporary names that look free but are taken when the output is created
+// (a dangling link, which a look through links does not see, or a file made
+// meanwhile in a shared folder): the engine moves on to another name without
+// asking, and leaves what holds the taken names alone.
+TEST(Durability, TakenTemporaryNamesGiveWayToFreeOnes) {
+    for (const TSwap& c : Swaps("files made meanwhile", "dangling links")) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        test::WriteWholeFile(temp / "x.kve", test::EncodeContainer(Plan("decrypted", "x.txt")));
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        std::vector<std::string> taken;
+        files.BeforeCall = [&](TFileCall call, const std::string& path) {
+            if (call != TFileCall::CreateNew || taken.size() >= 3) return;
+            taken.push_back(path);
+            if (c.link)
+                fs::create_symlink(temp / "nowhere", path);
+            else
+                test::WriteWholeFile(path, "someone else's");
+        };
+        TRun run;
+        EXPECT_EQ(run.Execute(files, {temp / "x.kve"}), 0) << testing::PrintToString(run.user.Log);
+        EXPECT_EQ(test::ReadWholeFile(temp / "x.txt"), "decrypted");
+        EXPECT_TRUE(run.user.Lines("os-error").empty());
+        ASSERT_EQ(taken.size(), 3u);
+        for (const std::string& path : taken) {
+            EXPECT_TRUE(fs::is_symlink(path) || test::ReadWholeFile(path) == "someone else's") << path;
+        }
+    }
+}
+
+#ifndef _WIN32
+// A read-only container deleted, or a read-only file replaced, leaves the
+// mode of its other hard links alone: removing a name needs only the folder's
+// write permission.
+TEST(Durability, RemovingAReadOnlyFileKeepsTheModeOfItsOtherLinks) {
+    struct Case {
+        const char* what;
+        const char* linked;  // the read-only file that has a second link
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the deleted container", "x.kve", test::EncodeContainer(Plan("decrypted", "x.txt"))},
+        {"the replaced file", "x.txt", "the previous x.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        test::WriteWholeFile(temp / "x.kve", test::EncodeContainer(Plan("decrypted", "x.txt")));
+        test::WriteWholeFile(temp / c.linked, c.bytes);
+        fs::permissions(temp / c.linked, fs::perms::owner_read);
+        fs::create_hard_link(temp / c.linked, temp / "second.link");
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        TRun run;
+        run.user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+        EXPECT_EQ(run.Execute(files, {temp / "x.kve"}), 0) << testing::PrintToString(run.user.Log);
+        EXPECT_EQ(test::ReadWholeFile(temp / "x.txt"), "decrypted");
+        EXPECT_FALSE(fs::exists(temp / "x.kve"));
+        EXPECT_EQ(fs::status(temp / "second.link").permissions(), fs::perms::owner_read);
+        EXPECT_EQ(test::ReadWholeFile(temp / "second.link"), c.bytes);
+    }
+}
+#endif
+
 // Every file-system call of a small run, failed in turn and answered Retry,
 // Skip or Abort: each encrypted file is intact unless its output is complete
 // and byte-exact, no temporary or partial file is left, and every deleted
-// container's output was flushed and named first.
+// container's output was flushed and named first. Under Wine, where a
+// thousand runs take longer than the test's limit, each call fails at its
+// first and its last occurrence only.
 TEST(Durability, EveryFailingCallAnsweredRetrySkipOrAbortLosesNothing) {
     const std::vector<std::pair<TFileCall, SystemCode>> calls = {
         {TFileCall::OpenForReading, 5}, {TFileCall::Read, 5},       {TFileCall::Write, 28 /* disk full */},
@@ -283,7 +520,7 @@ TEST(Durability, EveryFailingCallAnsweredRetrySkipOrAbortLosesNothing) {
         {TFileCall::Identity, 5},       {TFileCall::GetIdentity, 5}, {TFileCall::Flush, 5},
         {TFileCall::Close, 5},          {TFileCall::FlushFolder, 5}, {TFileCall::Move, 5},
         {TFileCall::Delete, 5},         {TFileCall::CreateNew, 5},  {TFileCall::CreateFolders, 5},
-        {TFileCall::OpenListing, 5},
+        {TFileCall::OpenListing, 5},    {TFileCall::FolderIdentity, 5},
     };
     struct TContainer {
         std::string name;
@@ -342,7 +579,12 @@ TEST(Durability, EveryFailingCallAnsweredRetrySkipOrAbortLosesNothing) {
     for (const bool toDestination : {false, true}) {
         for (const auto& [call, code] : calls) {
             const int made = runOnce(toDestination, call, code, -1, TOsErrorAnswer::Abort);
-            for (int n = 0; n < made; ++n) {
+            std::vector<int> occurrences;
+            for (int n = 0; n < made; ++n) occurrences.push_back(n);
+#ifdef _WIN32
+            if (made > 2) occurrences = {0, made - 1};
+#endif
+            for (const int n : occurrences) {
                 for (const TOsErrorAnswer answer : {TOsErrorAnswer::Retry, TOsErrorAnswer::Skip, TOsErrorAnswer::Abort}) {
                     SCOPED_TRACE(testing::Message() << (toDestination ? "to a destination, " : "in place, ") << "call "
                                                     << static_cast<int>(call) << " #" << n << " of " << made
@@ -354,7 +596,6 @@ TEST(Durability, EveryFailingCallAnsweredRetrySkipOrAbortLosesNothing) {
     }
     RecordProperty("runs", runs);
 }
-#endif
 
 }  // namespace
 }  // namespace kv

@@ -42,6 +42,7 @@ public:
         }
         return true;
     }
+    SystemCode FolderIdentity(TFileIdentity& identity) override { return inner_->FolderIdentity(identity); }
 
 private:
     std::unique_ptr<CFolderListing> inner_;

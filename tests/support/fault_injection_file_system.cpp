@@ -72,7 +72,29 @@ private:
     std::string path_;  // created files only
 };
 
+class CFaultInjectionListing : public CFolderListing {
+public:
+    CFaultInjectionListing(CFaultInjectionFileSystem& owner, std::unique_ptr<CFolderListing> listing)
+        : owner_(owner), listing_(std::move(listing)) {}
+
+    bool Next(TFolderEntry& entry, SystemCode& error) override { return listing_->Next(entry, error); }
+    SystemCode FolderIdentity(TFileIdentity& identity) override {
+        if (const SystemCode code = owner_.Check(TFileCall::FolderIdentity)) return code;
+        return listing_->FolderIdentity(identity);
+    }
+
+private:
+    CFaultInjectionFileSystem& owner_;
+    std::unique_ptr<CFolderListing> listing_;
+};
+
 }  // namespace
+
+SystemCode CFaultInjectionFileSystem::Enter(TFileCall call, const std::string& path) {
+    if (const SystemCode code = Check(call)) return code;
+    if (BeforeCall) BeforeCall(call, path);
+    return 0;
+}
 
 void CFaultInjectionFileSystem::FailCall(TFileCall call, SystemCode code, int times, int after) {
     rules_[call] = TRule{code, times, after};
@@ -98,7 +120,7 @@ SystemCode CFaultInjectionFileSystem::Check(TFileCall call) {
 }
 
 SystemCode CFaultInjectionFileSystem::OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) {
-    if (const SystemCode code = Check(TFileCall::OpenForReading)) return code;
+    if (const SystemCode code = Enter(TFileCall::OpenForReading, path)) return code;
     std::unique_ptr<CFile> real;
     if (const SystemCode code = Base().OpenForReading(path, share, real)) return code;
     file = std::make_unique<CFaultInjectionFile>(*this, std::move(real));
@@ -106,7 +128,7 @@ SystemCode CFaultInjectionFileSystem::OpenForReading(const std::string& path, TS
 }
 
 SystemCode CFaultInjectionFileSystem::CreateNew(const std::string& path, std::unique_ptr<CFile>& file) {
-    if (const SystemCode code = Check(TFileCall::CreateNew)) return code;
+    if (const SystemCode code = Enter(TFileCall::CreateNew, path)) return code;
     std::unique_ptr<CFile> real;
     if (const SystemCode code = Base().CreateNew(path, real)) return code;
     Events.push_back("create " + path);
@@ -116,7 +138,7 @@ SystemCode CFaultInjectionFileSystem::CreateNew(const std::string& path, std::un
 
 SystemCode CFaultInjectionFileSystem::CreateNewBelow(const std::string& base, const std::string& path,
                                                      std::unique_ptr<CFile>& file) {
-    if (const SystemCode code = Check(TFileCall::CreateNew)) return code;
+    if (const SystemCode code = Enter(TFileCall::CreateNew, path)) return code;
     std::unique_ptr<CFile> real;
     if (const SystemCode code = Base().CreateNewBelow(base, path, real)) return code;
     Events.push_back("create " + path);
@@ -125,67 +147,79 @@ SystemCode CFaultInjectionFileSystem::CreateNewBelow(const std::string& base, co
 }
 
 SystemCode CFaultInjectionFileSystem::GetAttributes(const std::string& path, std::uint32_t& attributes) {
-    if (const SystemCode code = Check(TFileCall::GetAttributes)) return code;
+    if (const SystemCode code = Enter(TFileCall::GetAttributes, path)) return code;
     return Base().GetAttributes(path, attributes);
 }
 
 SystemCode CFaultInjectionFileSystem::GetAttributesEx(const std::string& path, TFileAttributeData& data) {
-    if (const SystemCode code = Check(TFileCall::GetAttributesEx)) return code;
+    if (const SystemCode code = Enter(TFileCall::GetAttributesEx, path)) return code;
     return Base().GetAttributesEx(path, data);
 }
 
 SystemCode CFaultInjectionFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
-    if (const SystemCode code = Check(TFileCall::SetAttributes)) return code;
+    if (const SystemCode code = Enter(TFileCall::SetAttributes, path)) return code;
     return Base().SetAttributes(path, attributes);
 }
 
 SystemCode CFaultInjectionFileSystem::Delete(const std::string& path) {
-    if (const SystemCode code = Check(TFileCall::Delete)) return code;
+    if (const SystemCode code = Enter(TFileCall::Delete, path)) return code;
     const SystemCode code = Base().Delete(path);
     if (code == 0) Events.push_back("delete " + path);
     return code;
 }
 
+SystemCode CFaultInjectionFileSystem::DeleteIdentified(const std::string& path, const TFileIdentity& identity,
+                                                       bool& matched) {
+    matched = false;
+    if (const SystemCode code = Enter(TFileCall::Delete, path)) return code;
+    const SystemCode code = Base().DeleteIdentified(path, identity, matched);
+    if (code == 0 && matched) Events.push_back("delete " + path);
+    return code;
+}
+
 SystemCode CFaultInjectionFileSystem::Move(const std::string& from, const std::string& to) {
-    if (const SystemCode code = Check(TFileCall::Move)) return code;
+    if (const SystemCode code = Enter(TFileCall::Move, from)) return code;
     const SystemCode code = Base().Move(from, to);
     if (code == 0) Events.push_back("move " + from + " -> " + to);
     return code;
 }
 
 SystemCode CFaultInjectionFileSystem::Replace(const std::string& from, const std::string& to) {
-    if (const SystemCode code = Check(TFileCall::Move)) return code;
+    if (const SystemCode code = Enter(TFileCall::Move, from)) return code;
     const SystemCode code = Base().Replace(from, to);
     if (code == 0) Events.push_back("move " + from + " -> " + to);
     return code;
 }
 
 SystemCode CFaultInjectionFileSystem::CreateFolders(const std::string& path) {
-    if (const SystemCode code = Check(TFileCall::CreateFolders)) return code;
+    if (const SystemCode code = Enter(TFileCall::CreateFolders, path)) return code;
     return Base().CreateFolders(path);
 }
 
 SystemCode CFaultInjectionFileSystem::CreateFoldersBelow(const std::string& base, const std::string& path,
                                                          const std::string& sourceFolder) {
-    if (const SystemCode code = Check(TFileCall::CreateFolders)) return code;
+    if (const SystemCode code = Enter(TFileCall::CreateFolders, path)) return code;
     return Base().CreateFoldersBelow(base, path, sourceFolder);
 }
 
 SystemCode CFaultInjectionFileSystem::FlushFolder(const std::string& folder) {
-    if (const SystemCode code = Check(TFileCall::FlushFolder)) return code;
+    if (const SystemCode code = Enter(TFileCall::FlushFolder, folder)) return code;
     const SystemCode code = Base().FlushFolder(folder);
     if (code == 0) Events.push_back("flush-folder " + folder);
     return code;
 }
 
 SystemCode CFaultInjectionFileSystem::GetIdentity(const std::string& path, TFileIdentity& identity) {
-    if (const SystemCode code = Check(TFileCall::GetIdentity)) return code;
+    if (const SystemCode code = Enter(TFileCall::GetIdentity, path)) return code;
     return Base().GetIdentity(path, identity);
 }
 
 SystemCode CFaultInjectionFileSystem::OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) {
-    if (const SystemCode code = Check(TFileCall::OpenListing)) return code;
-    return Base().OpenListing(folder, listing);
+    if (const SystemCode code = Enter(TFileCall::OpenListing, folder)) return code;
+    std::unique_ptr<CFolderListing> real;
+    if (const SystemCode code = Base().OpenListing(folder, real)) return code;
+    listing = std::make_unique<CFaultInjectionListing>(*this, std::move(real));
+    return 0;
 }
 
 }  // namespace kv::test

@@ -5,6 +5,7 @@
 // fail as well.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,10 +14,11 @@
 
 namespace kv::test {
 
-// CreateNewBelow counts as CreateNew, CreateFoldersBelow as CreateFolders.
+// CreateNewBelow counts as CreateNew, CreateFoldersBelow as CreateFolders,
+// DeleteIdentified as Delete; FolderIdentity is the call of a listing.
 enum class TFileCall { OpenForReading, CreateNew, Read, Write, Seek, Size, GetTimes, SetTimes, GetPermissions,
                        SetPermissions, Flush, Close, Identity, GetAttributes, GetAttributesEx, SetAttributes, Delete,
-                       Move, CreateFolders, FlushFolder, GetIdentity, OpenListing };
+                       Move, CreateFolders, FlushFolder, GetIdentity, OpenListing, FolderIdentity };
 
 class CFaultInjectionFileSystem : public CForwardingFileSystem {
 public:
@@ -35,6 +37,11 @@ public:
     // (P the path the file was created under).
     std::vector<std::string> Events;
 
+    // Called with the call and its path just before a call that names a
+    // path reaches the real file system (after any injected failure), so a
+    // test can change the disk at that very moment, as another user could.
+    std::function<void(TFileCall call, const std::string& path)> BeforeCall;
+
     // Used by the wrapped files: the injected failure for this call, or 0.
     SystemCode Check(TFileCall call);
 
@@ -45,6 +52,7 @@ public:
     SystemCode GetAttributesEx(const std::string& path, TFileAttributeData& data) override;
     SystemCode SetAttributes(const std::string& path, std::uint32_t attributes) override;
     SystemCode Delete(const std::string& path) override;
+    SystemCode DeleteIdentified(const std::string& path, const TFileIdentity& identity, bool& matched) override;
     SystemCode Move(const std::string& from, const std::string& to) override;
     // Counts as Move.
     SystemCode Replace(const std::string& from, const std::string& to) override;
@@ -56,6 +64,9 @@ public:
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override;
 
 private:
+    // Check, then BeforeCall when the call goes through.
+    SystemCode Enter(TFileCall call, const std::string& path);
+
     struct TRule {
         SystemCode Code = 0;
         int Times = 0;
