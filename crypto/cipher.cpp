@@ -10,6 +10,7 @@
 #include "crypto/helper_thread.h"
 #include "crypto/library_utils.h"
 #include "crypto/random.h"
+#include "crypto/sha1.h"
 
 namespace kv {
 
@@ -70,6 +71,26 @@ void TCipher::Protect() {
         SecureFill(Buffer, 0x00, b);
         SecureFill(UserData, 0x00, u);
     }
+}
+
+// The key is the password's hash (SHA-1, the library's default hash), cut to
+// KeySize; the digest is then encrypted in place so that the hash object no
+// longer holds the key in the clear.
+void TCipher::InitKey(std::string_view password, const void* iv) {
+    if (!hash_) {
+        hash_ = new THash_SHA1();
+        hash_->AddRef();
+    }
+    hash_->Init();
+    hash_->Calc(password.data(), static_cast<int>(password.size()));
+    hash_->Done();
+    const int digestSize = hash_->DigestKeySize();
+    // The hash's own digest buffer, which it hands out read-only.
+    auto* digest = const_cast<std::uint8_t*>(hash_->DigestKey());
+    Init(digest, std::min(KeySize(), digestSize), iv);
+    EncodeBuffer(digest, digest, digestSize);
+    Done();
+    SetFlag(0, true);
 }
 
 void TCipher::InitBegin(int& size) {

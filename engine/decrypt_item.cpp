@@ -276,7 +276,7 @@ bool TProcessCommand::DecodeInto(CFile& source, TOutputNames& names, bool compre
     if (DecryptHelper.RepairMode && !decoded) {
         DecryptHelper.KeyFailed = false;
         DecryptHelper.RepairMode = false;
-        const std::string repairName = RepairName(names.Target.empty() ? outputName : names.Target);
+        const std::string repairName = RepairName(outputName, names.Target, names.Replace);
         if (!finished || !MoveRetry(outputName, repairName)) DiscardOutput(outputName);
         return false;
     }

@@ -63,4 +63,8 @@ std::string TemporaryNameCandidate(const std::string& folder, TRandom& random, i
 
 std::string RepairName(const std::string& path) { return ExtractDirectoryPart(path) + "Repair_" + ExtractNamePart(path); }
 
+std::string RepairName(const std::string& output, const std::string& target, bool targetExists) {
+    return RepairName(target.empty() || targetExists ? output : target);
+}
+
 }  // namespace kv

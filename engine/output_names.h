@@ -27,5 +27,11 @@ std::string TemporaryNameCandidate(const std::string& folder, TRandom& random, i
 
 // The same folder, "Repair_" before the file name.
 std::string RepairName(const std::string& path);
+// The name a repair keeps a damaged output under: "Repair_" before the name
+// it was written to. An output whose final name `target` was free counts as
+// written under that name ("Repair_report.doc", also when it went through a
+// temporary name); one whose final name exists (or is not known yet) keeps
+// its temporary name `output` ("Repair_XX123456.XXX"), beside the existing file.
+std::string RepairName(const std::string& output, const std::string& target, bool targetExists);
 
 }  // namespace kv

@@ -16,6 +16,9 @@
 namespace kv {
 
 std::string SystemErrorText(int code);
+// The operating system's text alone, as SystemErrorText begins (empty where
+// the system has none): for a window that shows the number on a line of its own.
+std::string SystemMessageText(int code);
 
 // A failed system call: SystemErrorText(code) + " (Win32)".
 class CWin32Error : public CRuntimeError {

@@ -23,6 +23,46 @@ cleanup() {
 }
 trap cleanup EXIT
 kv_start_display 140 180 1024x768x24 || exit 1
+# Windows' own default colours (Wine's differ: its hot-light colour, used by
+# links and questions, is a pale grey), so that the pictures show what users
+# see. The prefix reads them when its server starts (set_dpi restarts it).
+colours_key='HKCU\Control Panel\Colors'
+while read -r name value; do
+  "$wine" reg add "$colours_key" /v "$name" /t REG_SZ /d "$value" /f >/dev/null 2>&1 ||
+    { echo "could not set the colour $name in the prefix" >&2; exit 1; }
+done <<'COLOURS'
+ActiveBorder 180 180 180
+ActiveTitle 153 180 209
+AppWorkspace 171 171 171
+Background 0 0 0
+ButtonAlternateFace 0 0 0
+ButtonDkShadow 105 105 105
+ButtonFace 240 240 240
+ButtonHilight 255 255 255
+ButtonLight 227 227 227
+ButtonShadow 160 160 160
+ButtonText 0 0 0
+GradientActiveTitle 185 209 234
+GradientInactiveTitle 215 228 242
+GrayText 109 109 109
+Hilight 0 120 215
+HilightText 255 255 255
+HotTrackingColor 0 102 204
+InactiveBorder 244 247 252
+InactiveTitle 191 205 219
+InactiveTitleText 0 0 0
+InfoText 0 0 0
+InfoWindow 255 255 225
+Menu 240 240 240
+MenuBar 240 240 240
+MenuHilight 0 120 215
+MenuText 0 0 0
+Scrollbar 200 200 200
+TitleText 0 0 0
+Window 255 255 255
+WindowFrame 100 100 100
+WindowText 0 0 0
+COLOURS
 dpi_key='HKCU\Control Panel\Desktop'
 set_dpi() {  # the prefix reads it when its server starts
   if [ "$1" = 96 ]; then "$wine" reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1 || true

@@ -15,6 +15,8 @@ std::string KnownErrorSentence(int code) {
 }
 }  // namespace
 
-std::string SystemErrorText(int code) { return KnownErrorSentence(code) + " Win32 Error Code: " + std::to_string(code); }
+std::string SystemMessageText(int code) { return KnownErrorSentence(code); }
+
+std::string SystemErrorText(int code) { return SystemMessageText(code) + " Win32 Error Code: " + std::to_string(code); }
 
 }  // namespace kv

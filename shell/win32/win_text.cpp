@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "base/errors.h"
 #include "platform/system_error.h"
 
@@ -35,6 +37,51 @@ bool FindTableText(TextId id, WORD language, std::wstring& text) {
     return true;
 }
 
+constexpr TextId kTextIds[] = {
+#define KV_TEXT(id, symbol, english, spanish) symbol,
+#include "resources/strings.def"
+#undef KV_TEXT
+};
+
+// The fixed parts of `format`, between and around its "%s" marks.
+std::vector<std::string> FixedParts(const std::string& format) {
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 2, "%s") == 0) {
+            parts.emplace_back();
+            ++i;
+        } else {
+            parts.back() += format[i];
+        }
+    }
+    return parts;
+}
+
+// `text` read as `format` filled in: the fixed parts are the table's UTF-8,
+// what fills each "%s" is a path or name in the ANSI code page. False when
+// `text` is not `format` filled in.
+bool FilledFormatToWide(const std::string& format, const std::string& text, std::wstring& wide) {
+    const std::vector<std::string> parts = FixedParts(format);
+    std::size_t fixedLength = 0;
+    for (const std::string& part : parts) fixedLength += part.size();
+    if (parts.size() < 2 || fixedLength == 0 || text.size() < fixedLength) return false;
+    const std::string& first = parts.front();
+    const std::string& last = parts.back();
+    if (text.compare(0, first.size(), first) != 0 || text.compare(text.size() - last.size(), last.size(), last) != 0)
+        return false;
+    const std::size_t end = text.size() - last.size();
+    std::size_t at = first.size();
+    std::wstring result = Utf8ToWide(first);
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        const std::size_t found = text.find(parts[i], at);
+        if (found == std::string::npos || found + parts[i].size() > end) return false;
+        result += AnsiToWide(text.substr(at, found - at)) + Utf8ToWide(parts[i]);
+        at = found + parts[i].size();
+    }
+    wide = result + AnsiToWide(text.substr(at, end - at)) + Utf8ToWide(last);
+    return true;
+}
+
 }  // namespace
 
 std::wstring AnsiToWide(const std::string& text) {
@@ -61,6 +108,9 @@ std::string WideToAnsi(const std::wstring& text) {
 }
 
 std::wstring MessageToWide(const std::string& text) {
+    std::wstring pieces;
+    for (TextId id : kTextIds)
+        if (FilledFormatToWide(UiText(id), text, pieces)) return pieces;
     std::wstring strict = ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, text);
     if (!strict.empty() || text.empty()) return strict;
     return AnsiToWide(text);

@@ -14,8 +14,10 @@ namespace kv::win {
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
-// The engine's messages join UTF-8 texts with ANSI paths: taken as UTF-8 when
-// the whole text is valid UTF-8, else as ANSI.
+// The engine's messages join UTF-8 texts with ANSI paths. A text of the table
+// (in the chosen language) with its "%s" filled in is converted piece by piece,
+// each from its own encoding; any other text is taken as UTF-8 when it is all
+// valid UTF-8, else as ANSI.
 std::wstring MessageToWide(const std::string& text);
 
 // The language the string tables are read in (chosen once at start-up).

@@ -4,6 +4,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <vector>
+
 #include "base/errors.h"
 #include "platform/system_error.h"
 #include "shell/win32/com_library.h"
@@ -11,23 +13,28 @@
 
 namespace kv::win {
 
+namespace {
+
+constexpr std::size_t kLongestTarget = 2 * 32768;
+
+}  // namespace
+
 std::string CWindowsDesktopShell::ResolveShortcut(const std::string& path) {
-    CCOMObject<IShellLinkA> link;
-    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out());
+    CCOMObject<IShellLinkA> link(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA);
+    CCOMObject<IPersistFile> file = link.Query<IPersistFile>(IID_IPersistFile);
+    HRESULT result = file->Load(AnsiToWide(path).c_str(), STGM_READ);
     if (FAILED(result)) ThrowCOMError(static_cast<std::int32_t>(result));
-    CCOMObject<IPersistFile> file;
-    result = link->QueryInterface(IID_IPersistFile, file.Out());
+    // No owner window, so no user interface; the shell may still look for a
+    // target that moved and update the link, as it does for a double click.
+    result = link->Resolve(nullptr, SLR_NO_UI);
     if (FAILED(result)) ThrowCOMError(static_cast<std::int32_t>(result));
-    result = file->Load(AnsiToWide(path).c_str(), STGM_READ);
+    // Room for the longest path the system has (32767 characters, up to two
+    // bytes each in a double-byte code page): no target is cut here; one too
+    // long for the engine is refused by the expansion that follows.
+    std::vector<char> target(kLongestTarget, '\0');
+    result = link->GetPath(target.data(), static_cast<int>(target.size()), nullptr, 0);
     if (FAILED(result)) ThrowCOMError(static_cast<std::int32_t>(result));
-    // No user interface: a broken link is an error, not a search dialog.
-    result = link->Resolve(nullptr, SLR_NO_UI | SLR_NOSEARCH | SLR_NOUPDATE);
-    if (FAILED(result)) ThrowCOMError(static_cast<std::int32_t>(result));
-    char target[MAX_PATH] = {};
-    WIN32_FIND_DATAA data{};
-    result = link->GetPath(target, MAX_PATH, &data, 0);
-    if (FAILED(result)) ThrowCOMError(static_cast<std::int32_t>(result));
-    return target;
+    return target.data();
 }
 
 std::string CWindowsDesktopShell::NetworkPlacesFolder() {

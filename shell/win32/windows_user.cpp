@@ -27,6 +27,14 @@ TQuestionAnswer QuestionAnswer(int result) {
 
 RECT ToRect(const TWindowRect& rect) { return RECT{rect.Left, rect.Top, rect.Right, rect.Bottom}; }
 
+// The system's sentence for `code` without its closing line break: the dialog
+// puts the number on the next line itself.
+std::wstring SystemSentence(int code) {
+    std::string text = SystemMessageText(code);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return AnsiToWide(text);
+}
+
 }  // namespace
 
 HWND ProgressWindow(const TDialogPlacement& placement) {
@@ -57,7 +65,7 @@ bool CWindowsUser::Terminating() { return TApplication::Get().Terminated(); }
 
 TOsErrorAnswer CWindowsUser::AskOsError(const TDialogPlacement& placement, const std::string& path, int code) {
     TFormaError form(DialogOwnerWindow(placement));
-    form.SetMessage(AnsiToWide(path), MessageToWide(SystemErrorText(code)), code);
+    form.SetMessage(AnsiToWide(path), SystemSentence(code), code);
     PositionDialog(form.Handle(), placement);
     TApplication::Get().BringToFront();
     switch (form.ShowModal()) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "crypto/cipher.h"
+#include "crypto/sha1.h"
 
 namespace kv {
 namespace {
@@ -102,6 +104,31 @@ TEST(CipherFramework, ProtectLeavesAllOnesVectorsAndZeroSchedule) {
     }
     for (int i = 0; i < 16; ++i) EXPECT_EQ(c.UserBytes()[i], 0);
     EXPECT_EQ(c.Flags, 0u);
+}
+
+// A password key: the password's SHA-1 digest cut to KeySize (16 of its 20
+// bytes here), installed as Init would, with bit 0 of Flags telling so.
+TEST(CipherFramework, InitKeyInstallsTheCutDigestOfThePassword) {
+    const std::string password = "correct horse";
+    THash_SHA1 hash;
+    hash.Init();
+    hash.Calc(password.data(), static_cast<int>(password.size()));
+    hash.Done();
+    for (const std::uint8_t* iv : {static_cast<const std::uint8_t*>(kIV), static_cast<const std::uint8_t*>(nullptr)}) {
+        TCipher_Toy byPassword;
+        byPassword.InitKey(password, iv);
+        TCipher_Toy byKey;
+        byKey.Init(hash.DigestKey(), 16, iv);
+        EXPECT_EQ(0, std::memcmp(byPassword.UserBytes(), byKey.UserBytes(), 16));
+        EXPECT_EQ(0, std::memcmp(byPassword.GetVector(), byKey.GetVector(), 8));
+        EXPECT_EQ(0, std::memcmp(byPassword.GetFeedback(), byKey.GetVector(), 8));  // Done after the digest's coding
+        EXPECT_TRUE(byPassword.GetFlag(0));
+        EXPECT_TRUE(byPassword.GetFlag(1));
+        EXPECT_FALSE(byKey.GetFlag(0));
+        // A second password replaces the first key.
+        byPassword.InitKey("another", iv);
+        EXPECT_NE(0, std::memcmp(byPassword.UserBytes(), byKey.UserBytes(), 16));
+    }
 }
 
 TEST(CipherFramework, MissingIvMeansEncryptedAllOnesBlock) {

@@ -30,6 +30,10 @@ TEST(ErrorTypes, MessagesHaveTheirFixedShapes) {
     // The system has a sentence for "file not found", ending in a line break.
     EXPECT_GT(win32.Message().size(), (kCodeLabel + "2 (Win32)").size() + 2);
     EXPECT_TRUE(EndsWith(SystemErrorText(2), "\r\n" + kCodeLabel + "2"));
+    // The system's sentence alone, for a window that shows the number itself.
+    EXPECT_EQ(SystemMessageText(2) + kCodeLabel + "2", SystemErrorText(2));
+    EXPECT_EQ(SystemMessageText(2).find(kCodeLabel), std::string::npos);
+    EXPECT_EQ(SystemMessageText(987654321), "");
 }
 
 TEST(ErrorTypes, SystemErrorTextCoversSuccessUnknownCodesAndHresults) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include "base/errors.h"
 #include "engine/process_command.h"
@@ -182,6 +183,24 @@ TEST_F(DecryptSession, RepairKeepsARepairFileAndTheFileCountsAsFailed) {
     user.WrongKeyAnswers = {TWrongKeyAnswer::Repair};
     EXPECT_EQ(Run({temp.Path()}), 1);
     EXPECT_EQ(Tree(), (std::vector<std::string>{"Repair_d.txt", "d.txt.kve"}));
+}
+
+// When the final name exists, the damaged output was written under a
+// temporary name, and the repair file takes that name: the existing file is
+// neither replaced nor shadowed by a "Repair_" of its own name.
+TEST_F(DecryptSession, RepairBesideAnExistingFinalNameKeepsTheTemporaryName) {
+    TContainerPlan damaged = Plan("damaged content that is long enough");
+    damaged.Crc = 1;
+    Put("d.txt.kve", damaged);
+    test::WriteWholeFile(temp / "d.txt", "old");
+    user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+    user.WrongKeyAnswers = {TWrongKeyAnswer::Repair};
+    EXPECT_EQ(Run({temp.Path()}), 1);
+    const std::vector<std::string> tree = Tree();
+    ASSERT_FALSE(tree.empty());
+    EXPECT_TRUE(std::regex_match(tree[0], std::regex("Repair_XX[0-9]+\\.XXX"))) << tree[0];
+    EXPECT_EQ(std::vector<std::string>(tree.begin() + 1, tree.end()), (std::vector<std::string>{"d.txt", "d.txt.kve"}));
+    EXPECT_EQ(test::ReadWholeFile(temp / "d.txt"), "old");
 }
 
 TEST_F(DecryptSession, RefusedStoredNamesWriteNothingAndKeepTheEncryptedFile) {

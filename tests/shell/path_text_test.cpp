@@ -91,6 +91,23 @@ TEST(OutputNames, OnlyPlainStoredNamesAreTaken) {
     EXPECT_EQ(RepairName("d/XX123456.XXX"), "d/Repair_XX123456.XXX");
 }
 
+// A repair keeps the name the damaged output was written under: the final
+// name when it was free, else (an existing file, or a stored name not read
+// yet) the temporary name.
+TEST(OutputNames, RepairNameFollowsTheNameTheOutputWasWrittenUnder) {
+    const struct {
+        const char* Target;
+        bool TargetExists;
+        const char* Expected;
+    } cases[] = {
+        {"d/report.doc", false, "d/Repair_report.doc"},
+        {"d/report.doc", true, "d/Repair_XX123456.XXX"},
+        {"", false, "d/Repair_XX123456.XXX"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RepairName("d/XX123456.XXX", c.Target, c.TargetExists), c.Expected) << c.Target << " " << c.TargetExists;
+}
+
 TEST(DestinationFolders, ReplaceTopFolderSwapsTheSelectedFolderName) {
     EXPECT_EQ(ReplaceTopFolder("./B/sub/", "B - Copy"), "./B - Copy/sub/");
     EXPECT_EQ(ReplaceTopFolder("./B/", "B - Copy"), "./B - Copy/");

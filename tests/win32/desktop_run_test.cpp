@@ -47,6 +47,13 @@ constexpr int kLargeCopies = 4;
 
 std::string LargeName(int i) { return "large" + std::to_string(i) + ".bin"; }
 
+// `text` for a failure message (characters beyond ASCII as '?').
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    for (wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
+    return narrow;
+}
+
 HBITMAP PictureOf(HWND picture) {
     return reinterpret_cast<HBITMAP>(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
 }
@@ -298,7 +305,12 @@ TEST_F(DesktopRun, LockedTargetAsksRetrySkipAbort) {
     CProgramDriver::Click(CProgramDriver::FindControl(question, L"&Yes"));
     HWND error = program.WaitForWindow(L"Error - ");
     ASSERT_NE(error, nullptr);
-    EXPECT_NE(CProgramDriver::AllTexts(error).find(L"Operating System Error Code: "), std::wstring::npos);
+    // The system's sentence, then the number once, on the next line.
+    const std::wstring texts = CProgramDriver::AllTexts(error);
+    const std::size_t codeLine = texts.find(L"\r\nOperating System Error Code: ");
+    ASSERT_NE(codeLine, std::wstring::npos) << Narrow(texts);
+    EXPECT_NE(texts.compare(codeLine - 2, 2, L"\r\n"), 0) << "an empty line before the number";
+    EXPECT_EQ(texts.find(L"Win32 Error Code"), std::wstring::npos) << Narrow(texts);
     // Retry with the file released succeeds.
     CloseHandle(lock);
     CProgramDriver::Click(CProgramDriver::FindControl(error, L"&Retry"));

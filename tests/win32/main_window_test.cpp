@@ -194,6 +194,54 @@ TEST_F(MainWindow, CtrlVDecryptsThePastedFilesAndFoldersAndTheResultLineGoesAfte
     EXPECT_TRUE(Usable(main));
 }
 
+RECT RectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// Whether `window` is centred on `around` within two pixels (halving and the
+// frames' rounding).
+::testing::AssertionResult CentredOn(HWND window, const RECT& around) {
+    const RECT r = RectOf(window);
+    const long dx = (r.left + r.right) - (around.left + around.right);
+    const long dy = (r.top + r.bottom) - (around.top + around.bottom);
+    if (dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window at (" << r.left << ", " << r.top << ")-(" << r.right << ", "
+                                         << r.bottom << ") is not centred on (" << around.left << ", " << around.top
+                                         << ")-(" << around.right << ", " << around.bottom << ")";
+}
+
+// A run started from the main window shows its windows where the user looks,
+// wherever the main window stands: the progress window over the main window,
+// the passphrase dialog and the overwrite question over the progress window.
+TEST_F(MainWindow, ARunsWindowsAreCentredOverTheMainWindowWhereverItStands) {
+    const std::string file = Put("placed.txt.kve", "placed content");
+    WriteWholeFile(folder_ / "placed.txt", "old");
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    // Away from the screen's centre and from its corner.
+    SetWindowPos(main, nullptr, 70, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT mainRect = RectOf(main);
+    ASSERT_EQ(mainRect.left, 70);
+    ASSERT_TRUE(SetClipboardFiles({file}));
+    CProgramDriver::PressKeys(main, {VK_CONTROL}, 'V');
+    HWND dialog = program_->WaitForWindow(L"Enter Passphrase");
+    HWND progress = program_->WaitForWindow(L"Decrypting - ");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(CentredOn(progress, mainRect));
+    EXPECT_TRUE(CentredOn(dialog, RectOf(progress)));
+    CProgramDriver::Type(FindWindowExW(dialog, nullptr, L"Edit", nullptr), kPassphrase);
+    CProgramDriver::Click(CProgramDriver::FindControl(dialog, L"OK"));
+    HWND question = program_->WaitForWindow(L"Warning - ");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(CentredOn(question, RectOf(progress)));
+    CProgramDriver::Click(CProgramDriver::FindControl(question, L"&Yes"));
+    EXPECT_EQ(ResultLine(main), L"Successfully decrypted 1 files.");
+    EXPECT_EQ(ReadWholeFile(folder_ / "placed.txt"), "placed content");
+}
+
 // Also run against the shipped 32-bit program under emulation.
 TEST_F(MainWindow, CtrlVOfTwoContainersDecryptsBoth) {
     const std::string first = Put("first.txt.kve", "first content");

@@ -1,5 +1,7 @@
 #include "shell/win32/forms/eula_form.h"
 
+#include <algorithm>
+
 #include "base/errors.h"
 #include "platform/system_error.h"
 #include "shell/win32/global.h"
@@ -33,14 +35,30 @@ TFormEULA::TFormEULA(HWND owner) : TTBForm(owner) {
     SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_CONTROLPARENT);
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     SetClientSize(684, 331);
+    FitInsideWorkArea(owner);
+    RECT client{};
+    GetClientRect(Handle(), &client);
     memo_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY,
-                            0, 0, Scale(684), Scale(331), Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMemo)),
+                            0, 0, client.right, client.bottom, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMemo)),
                             TApplication::Get().Instance(), nullptr);
     SendMessageW(memo_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
     SendMessageW(memo_, EM_SETLIMITTEXT, 0, 0);
     SetControlText(memo_, AnsiToWide(text));
     SetActiveControl(memo_);
     HTCenterForm(Handle(), owner);
+}
+
+// At a high DPI the designed size can exceed a small screen: the window then
+// takes the work area's size (it is sizeable, and its text scrolls).
+void TFormEULA::FitInsideWorkArea(HWND owner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : Handle(), MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    const int width = std::min<int>(frame.right - frame.left, monitor.rcWork.right - monitor.rcWork.left);
+    const int height = std::min<int>(frame.bottom - frame.top, monitor.rcWork.bottom - monitor.rcWork.top);
+    SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT TFormEULA::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -21,6 +21,8 @@ protected:
     HBRUSH OnControlColor(HDC dc, HWND control) override;
 
 private:
+    void FitInsideWorkArea(HWND owner);
+
     HWND memo_ = nullptr;
 };
 

@@ -37,6 +37,9 @@ constexpr DWORD kSlideMs = 200;
 constexpr int kPadding = 8;
 constexpr int kClientWidth = 341;
 constexpr int kDropWidth = 325, kDropHeight = 159;
+// The width a text of the drop area may take: clear of the dotted frame and
+// of its rounded corners.
+constexpr int kDropTextRoom = kDropWidth - 2 * 14;
 constexpr int kHelpRowTop = kPadding + kDropHeight + kPadding;
 constexpr int kHelpRowHeight = 18;
 constexpr int kResultHeight = 20;
@@ -61,7 +64,7 @@ int Width(const RECT& bounds) { return bounds.right - bounds.left; }
 
 }  // namespace
 
-TMainForm::TMainForm(bool parameters) : TTBForm(nullptr) {
+TMainForm::TMainForm(bool parameters) : TTBForm(nullptr, kTaskbarWhenAlone, TFormOwnership::TopLevel) {
     TApplication& application = TApplication::Get();
     application.MainForm = this;
     SetCaption(application.Title());
@@ -101,9 +104,19 @@ void TMainForm::BuildDropArea() {
                                           TPanelFrame::DottedRoundRect);
     // Made on the form at their place inside the drop area, then moved into it.
     const int left = kPadding, top = kPadding;
-    panelDrop_->Adopt(AddBitmap(*this, left + (kDropWidth - 58) / 2, top + 12, 58, 51, drop_));
-    label1_ = AddLabel(*this, kLabel1, ResText(IDS_DROP_HERE), left, top + 70, 0, 0, TFontRole::Normal, SS_NOPREFIX);
-    label2_ = AddLabel(*this, kLabel2, ResText(IDS_OR), left, top + 89, 0, 0, TFontRole::Normal, SS_NOPREFIX);
+    // A text wider than the room inside the dotted frame wraps to more lines,
+    // centred; the picture moves up and the rows below move down to make room.
+    const std::wstring dropText = ResText(IDS_DROP_HERE);
+    const SIZE oneLine = TextSize(*this, TFontRole::Normal, dropText);
+    const bool wraps = oneLine.cx > kDropTextRoom;
+    const int extra = wraps ? WrappedTextHeight(*this, TFontRole::Normal, dropText, kDropTextRoom) - oneLine.cy : 0;
+    const int shift = extra / 2;
+    panelDrop_->Adopt(AddBitmap(*this, left + (kDropWidth - 58) / 2, top + 12 - shift, 58, 51, drop_));
+    label1_ = wraps ? AddLabel(*this, kLabel1, dropText, left, top + 70 - shift, kDropTextRoom, oneLine.cy + extra,
+                               TFontRole::Normal, SS_NOPREFIX | SS_CENTER)
+                    : AddLabel(*this, kLabel1, dropText, left, top + 70, 0, 0, TFontRole::Normal, SS_NOPREFIX);
+    label2_ = AddLabel(*this, kLabel2, ResText(IDS_OR), left, top + 89 - shift + extra, 0, 0, TFontRole::Normal,
+                       SS_NOPREFIX);
     // Both labels centred in the drop area.
     for (HWND label : {label1_, label2_}) {
         const RECT bounds = ControlBounds(*this, label);
@@ -114,7 +127,7 @@ void TMainForm::BuildDropArea() {
     SetTextColor(label1_, kDarkBlue);
     const int selectWidth = 140;
     HWND select = AddButton(*this, kSelectFiles, ResText(IDS_SELECT_FILES), left + (kDropWidth - selectWidth) / 2,
-                            top + 112, selectWidth, kButtonHeight, mrNone);
+                            top + 112 - shift + extra, selectWidth, kButtonHeight, mrNone);
     panelDrop_->Adopt(select);
     SetActiveControl(select);
 

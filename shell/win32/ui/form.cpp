@@ -30,14 +30,17 @@ constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 }  // namespace
 
-TTBForm::TTBForm(HWND owner, int behaviour) : behaviour_(behaviour), taskbar_(this), dpi_(ScreenDpi()) {
+TTBForm::TTBForm(HWND owner, int behaviour, TFormOwnership ownership)
+    : behaviour_(behaviour), taskbar_(this), dpi_(ScreenDpi()) {
     TApplication& application = TApplication::Get();
     if (TTaskbarButton::WindowMessageCreated()) UnfilterWindowMessage(TTaskbarButton::WindowMessageCreated());
     // Behaviour 3: the first window the user sees gets the taskbar button.
     showOnTaskbar_ = behaviour_ == kTaskbarWhenAlone && !application.AnyFormVisible();
     SetFormDefaultFont();
     RECT frame{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 200, CW_USEDEFAULT + 100};
-    CreateHandle(kFormExStyle, kFormStyle, application.Title(), owner ? owner : application.Handle(), frame);
+    HWND ownerWindow = owner ? owner : application.Handle();
+    if (ownership == TFormOwnership::TopLevel) ownerWindow = nullptr;
+    CreateHandle(kFormExStyle, kFormStyle, application.Title(), ownerWindow, frame);
     application.AddForm(this);
 }
 

@@ -31,11 +31,18 @@ enum class TFontRole { Normal, Bold, Large, LargeBold, Small, Link };
 
 constexpr int kTaskbarWhenAlone = 3;
 
+// Who owns a form's window. The main window belongs to nobody: it is on the
+// taskbar by itself and it is the root owner whose rectangle a run's dialogs
+// are centred on (were it owned by the hidden, zero-sized application window,
+// that empty rectangle would be the root owner's).
+enum class TFormOwnership { Owned, TopLevel };
+
 class TTBForm : public TWindow {
 public:
     // The window is built hidden, owned by `owner` (the application window
-    // when null).
-    explicit TTBForm(HWND owner, int behaviour = kTaskbarWhenAlone);
+    // when null), or by nobody for TFormOwnership::TopLevel.
+    explicit TTBForm(HWND owner, int behaviour = kTaskbarWhenAlone,
+                     TFormOwnership ownership = TFormOwnership::Owned);
     ~TTBForm() override;
 
     // --- showing ----------------------------------------------------------

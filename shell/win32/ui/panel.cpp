@@ -1,13 +1,25 @@
 #include "shell/win32/ui/panel.h"
 
+#include "shell/win32/ui/text_fit.h"
+
 namespace kv::win {
+
+namespace {
+
+constexpr int kFrameCornerRadius = 6;
+
+}  // namespace
 
 TPanel::TPanel(TTBForm& form, int id, int x, int y, int width, int height, TPanelFrame frame, bool visible)
     : form_(form), frame_(frame) {
     const RECT bounds{form.Scale(x), form.Scale(y), form.Scale(x + width), form.Scale(y + height)};
     CreateHandle(WS_EX_CONTROLPARENT, WS_CHILD | (visible ? WS_VISIBLE : 0u), L"", form.Handle(), bounds);
     SetWindowLongPtrW(Handle(), GWLP_ID, id);
+    // The dotted frame's rounded corners reach this far in; texts keep clear of them.
+    if (frame_ == TPanelFrame::DottedRoundRect) SetFrameInset(Handle(), form.Scale(kFrameCornerRadius));
 }
+
+void TPanel::OnDestroying() { SetFrameInset(Handle(), 0); }
 
 void TPanel::Adopt(HWND control) {
     RECT bounds;
@@ -38,7 +50,7 @@ void TPanel::OnPaint(HDC dc, const RECT& client) {
     HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWFRAME));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    const int round = form_.Scale(12);
+    const int round = form_.Scale(2 * kFrameCornerRadius);
     RoundRect(dc, client.left, client.top, client.right, client.bottom, round, round);
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);

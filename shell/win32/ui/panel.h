@@ -26,6 +26,7 @@ public:
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PaintsItself() const override { return frame_ != TPanelFrame::None; }
+    void OnDestroying() override;
     void OnPaint(HDC dc, const RECT& client) override;
 
 private:

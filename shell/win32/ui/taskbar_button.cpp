@@ -14,11 +14,11 @@ UINT TTaskbarButton::WindowMessageCreated() {
     return message;
 }
 
-void UnfilterWindowMessage(UINT message) {
+bool UnfilterWindowMessage(UINT message) {
     using TFilter = BOOL(WINAPI*)(UINT, DWORD);
     HMODULE user = GetModuleHandleW(L"user32.dll");
     auto filter = user ? reinterpret_cast<TFilter>(reinterpret_cast<void*>(GetProcAddress(user, "ChangeWindowMessageFilter"))) : nullptr;
-    if (filter) filter(message, 1 /* MSGFLT_ADD */);
+    return !filter || filter(message, 1 /* MSGFLT_ADD */) != FALSE;
 }
 
 TTaskbarButton::TTaskbarButton(const TWindow* form) : form_(form) {}

@@ -44,7 +44,8 @@ private:
 };
 
 // Lets the shell's registered message through the message filter of an
-// elevated process (looked up at run time; nothing on older systems).
-void UnfilterWindowMessage(UINT message);
+// elevated process (looked up at run time). True when the filter took the
+// message, and on older systems, which have no such filter.
+bool UnfilterWindowMessage(UINT message);
 
 }  // namespace kv::win

@@ -28,7 +28,76 @@ TTextFit Within(const RECT& needed, int width, int height) {
     return needed.right - needed.left <= width && needed.bottom - needed.top <= height ? kTextFits : kTextDoesNotFit;
 }
 
+const wchar_t kFrameInsetProperty[] = L"KVDecrypt.FrameInset";
+
+bool Inside(const RECT& inner, const RECT& r) {
+    return r.left >= inner.left && r.top >= inner.top && r.right <= inner.right && r.bottom <= inner.bottom;
+}
+
+RECT RectIn(HWND parent, HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+bool IsGroupBox(HWND window) {
+    wchar_t kind[32] = {};
+    GetClassNameW(window, kind, 32);
+    return lstrcmpiW(kind, L"Button") == 0 && (GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// The room inside a group box's lines: its sides and bottom, and below the
+// line that runs through the middle of its caption.
+RECT GroupRoom(HWND parent, HWND group) {
+    RECT room = RectIn(parent, group);
+    const RECT caption = Measure(group, L"Ag", 0, DT_SINGLELINE);
+    const int edge = GetSystemMetrics(SM_CXEDGE);
+    room.left += edge;
+    room.right -= edge;
+    room.bottom -= edge;
+    room.top += (caption.bottom - caption.top) / 2 + edge;
+    return room;
+}
+
+// Whether the text drawn at `drawn` (in the control's client pixels) stays
+// inside the frame around the control: the drawn frame of its container, and
+// any group box of the same window that holds it.
+bool InsideFrames(HWND control, RECT drawn) {
+    HWND parent = GetParent(control);
+    if (!parent) return true;
+    MapWindowPoints(control, parent, reinterpret_cast<POINT*>(&drawn), 2);
+    if (const auto inset = reinterpret_cast<INT_PTR>(GetPropW(parent, kFrameInsetProperty)); inset > 0) {
+        RECT room{};
+        GetClientRect(parent, &room);
+        InflateRect(&room, -static_cast<int>(inset), -static_cast<int>(inset));
+        if (!Inside(room, drawn)) return false;
+    }
+    const RECT bounds = RectIn(parent, control);
+    const POINT centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (sibling == control || !IsWindowVisible(sibling) || !IsGroupBox(sibling)) continue;
+        const RECT group = RectIn(parent, sibling);
+        if (PtInRect(&group, centre) && !Inside(GroupRoom(parent, sibling), drawn)) return false;
+    }
+    return true;
+}
+
+// Where the text stands in a static control `width` wide.
+RECT Placed(const RECT& needed, int width, DWORD type) {
+    const int textWidth = needed.right - needed.left;
+    int left = 0;
+    if (type == SS_CENTER) left = (width - textWidth) / 2;
+    if (type == SS_RIGHT) left = width - textWidth;
+    return RECT{left, 0, left + textWidth, needed.bottom - needed.top};
+}
+
 }  // namespace
+
+void SetFrameInset(HWND container, int pixels) {
+    if (pixels > 0) SetPropW(container, kFrameInsetProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(pixels)));
+    else RemovePropW(container, kFrameInsetProperty);
+}
 
 UINT TextFitMessage() {
     static const UINT message = RegisterWindowMessageW(L"KVDecrypt.TextFit");
@@ -52,7 +121,9 @@ TTextFit TextFit(HWND control) {
             return kTextFitNotApplicable;
         const bool wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
         const UINT flags = (wraps ? DT_WORDBREAK : DT_SINGLELINE) | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
-        return Within(Measure(control, text, width, flags), width, height);
+        const RECT needed = Measure(control, text, width, flags);
+        if (Within(needed, width, height) != kTextFits) return kTextDoesNotFit;
+        return InsideFrames(control, Placed(needed, width, type)) ? kTextFits : kTextDoesNotFit;
     }
     if (lstrcmpiW(kind, L"Button") == 0) {
         const DWORD type = style & BS_TYPEMASK;
@@ -68,8 +139,11 @@ TTextFit TextFit(HWND control) {
         RECT format{};
         SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
         const int formatWidth = format.right - format.left;
-        return Within(Measure(control, text, formatWidth, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX), formatWidth,
-                      format.bottom - format.top);
+        const RECT needed = Measure(control, text, formatWidth, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        if (Within(needed, formatWidth, format.bottom - format.top) != kTextFits) return kTextDoesNotFit;
+        const RECT drawn{format.left, format.top, format.left + needed.right - needed.left,
+                         format.top + needed.bottom - needed.top};
+        return InsideFrames(control, drawn) ? kTextFits : kTextDoesNotFit;
     }
     return kTextFitNotApplicable;
 }

@@ -13,7 +13,11 @@ enum TTextFit : int { kTextFitNotApplicable = 0, kTextFits = 1, kTextDoesNotFit 
 UINT TextFitMessage();
 // Labels (without an intended ellipsis), push buttons, check boxes, group
 // captions and read-only memos without a scroll bar; anything else is not
-// applicable.
+// applicable. The text of a label or memo must also stay inside the frame
+// around it: a group box that holds it, or the frame its container draws.
 TTextFit TextFit(HWND control);
+// Tells TextFit that `container` draws a frame reaching `pixels` into its
+// client area (0: none).
+void SetFrameInset(HWND container, int pixels);
 
 }  // namespace kv::win
