@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tests/cli/kvdecrypt_fixture.h"
+#include "tests/support/ownership.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace kv::test {
@@ -17,19 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr gid_t kContainerGroup = 4242;
 constexpr gid_t kDestinationGroup = 4343;
-
-std::string Expected(mode_t mode, gid_t group) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04o:%u", static_cast<unsigned>(mode), static_cast<unsigned>(group));
-    return text;
-}
-
-// The mode bits (without an inherited set-group-ID bit) and the group.
-std::string Ownership(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return "missing " + path;
-    return Expected(info.st_mode & 0777, info.st_gid);
-}
 
 using Permissions = Kvdecrypt;
 
@@ -47,7 +35,7 @@ TEST_F(Permissions, FoldersRecreatedBelowTheDestinationAreNoMoreOpenThanTheirSou
     ASSERT_EQ(run.Status, 0) << run.Err;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        EXPECT_EQ(Ownership(temp / "out/" + c.folder), Expected(c.mode, ::getegid()));
+        EXPECT_EQ(Ownership(temp / "out/" + c.folder), ModeAndGroup(c.mode, ::getegid()));
     }
     EXPECT_EQ(ReadWholeFile(temp / "out/tree/private/team/c.txt"), "c");
 }
@@ -64,7 +52,7 @@ TEST_F(Permissions, OutputsInASetGroupIdDestinationTakeTheContainersGroupOrNoGro
     ASSERT_EQ(::chmod(mine.c_str(), 0640), 0);
     TCliResult run = RunCli({"-k", "--passphrase-file", passFile, "-t", out, mine});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(Ownership(temp / "out/mine.txt"), Expected(0640, kContainerGroup));
+    EXPECT_EQ(Ownership(temp / "out/mine.txt"), ModeAndGroup(0640, kContainerGroup));
     // A user outside the containers' group may not: the destination's group
     // then gets no rights, for an output and for a recreated folder.
     const std::string theirs = Put("theirs.txt.kve", "theirs");
@@ -80,11 +68,11 @@ TEST_F(Permissions, OutputsInASetGroupIdDestinationTakeTheContainersGroupOrNoGro
                                             : "status " + std::to_string(asUser.Status) + ": " + asUser.Err;
               }),
               "");
-    EXPECT_EQ(Ownership(temp / "out/theirs.txt"), Expected(0600, kDestinationGroup));
-    EXPECT_EQ(Ownership(temp / "out/team"), Expected(0700, kDestinationGroup));
+    EXPECT_EQ(Ownership(temp / "out/theirs.txt"), ModeAndGroup(0600, kDestinationGroup));
+    EXPECT_EQ(Ownership(temp / "out/team"), ModeAndGroup(0700, kDestinationGroup));
     // The system cleared the folder's set-group-ID bit (the user is not in
     // its group), so its files get the user's own group.
-    EXPECT_EQ(Ownership(temp / "out/team/note.txt"), Expected(0600, kUnprivilegedId));
+    EXPECT_EQ(Ownership(temp / "out/team/note.txt"), ModeAndGroup(0600, kUnprivilegedId));
     EXPECT_EQ(ReadWholeFile(temp / "out/team/note.txt"), "note");
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "tests/support/ownership.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged_user.h"
 
@@ -23,6 +24,8 @@ using test::AsUnprivilegedUser;
 using test::CanBecomeAnotherUser;
 using test::CTempFolder;
 using test::kUnprivilegedId;
+using test::ModeAndGroup;
+using test::Ownership;
 
 CFileSystem& Fs() { return SystemFileSystem(); }
 
@@ -35,20 +38,6 @@ struct CNoUmask {
     mode_t saved = ::umask(0);
     ~CNoUmask() { ::umask(saved); }
 };
-
-std::string Expected(mode_t mode, gid_t group) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04o:%u", static_cast<unsigned>(mode), static_cast<unsigned>(group));
-    return text;
-}
-
-// The mode bits (without the set-group-ID bit a folder inherits) and group,
-// as "0640:4242", so that a mismatch shows both.
-std::string Ownership(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return "missing " + path;
-    return Expected(info.st_mode & 0777, info.st_gid);
-}
 
 // A folder whose new entries get its group, writable by everybody.
 std::string MakeSetGroupIdFolder(const CTempFolder& temp, const std::string& name) {
@@ -83,11 +72,11 @@ std::string CheckOutput(const std::string& folder, const TFileCase& c, int index
     const std::string path = folder + "out" + std::to_string(index);
     std::unique_ptr<CFile> file;
     if (Fs().CreateNew(path, file) != 0) return "cannot create " + path;
-    if (Ownership(path) != Expected(0600, kFolderGroup)) return "new output is " + Ownership(path);
+    if (Ownership(path) != ModeAndGroup(0600, kFolderGroup)) return "new output is " + Ownership(path);
     if (file->SetPermissions(TPermissions{c.ModelBits, c.ModelGroup}) != 0) return "SetPermissions failed";
     const std::string got = Ownership(path);
-    return got == Expected(bits, group) ? std::string()
-                                        : "model " + Expected(c.ModelBits, c.ModelGroup) + " gave " + got;
+    return got == ModeAndGroup(bits, group) ? std::string()
+                                        : "model " + ModeAndGroup(c.ModelBits, c.ModelGroup) + " gave " + got;
 }
 
 TEST(Permissions, AnOutputTakesItsModelsGroupWhereTheUserMayAndElseNoGroupRightsBeyondOthers) {
@@ -97,7 +86,7 @@ TEST(Permissions, AnOutputTakesItsModelsGroupWhereTheUserMayAndElseNoGroupRights
     const std::string asUser = MakeSetGroupIdFolder(temp, "user");
     int index = 0;
     for (const TFileCase& c : kFileCases) {
-        SCOPED_TRACE(Expected(c.ModelBits, c.ModelGroup));
+        SCOPED_TRACE(ModeAndGroup(c.ModelBits, c.ModelGroup));
         EXPECT_EQ(CheckOutput(asRoot, c, ++index, c.MayBits, c.ModelGroup), "");
         EXPECT_EQ(AsUnprivilegedUser([&] { return CheckOutput(asUser, c, ++index, c.MayNotBits, kFolderGroup); }), "");
     }
@@ -124,12 +113,12 @@ TEST(Permissions, NewFoldersAreNoMoreOpenThanTheFoldersTheyMirror) {
     for (const Case& c : {Case{"out/top", 0755}, Case{"out/top/private", 0700},
                           Case{"out/top/private/read-only", 0750}}) {  // its owner keeps every right
         SCOPED_TRACE(c.folder);
-        EXPECT_EQ(Ownership(temp / c.folder), Expected(c.mode, group));
+        EXPECT_EQ(Ownership(temp / c.folder), ModeAndGroup(c.mode, group));
     }
     // Existing folders stay as they are; without a source a new one is the owner's only.
     ASSERT_EQ(Fs().CreateFoldersBelow(temp / "out", temp / "out/kept/new", ""), 0);
-    EXPECT_EQ(Ownership(temp / "out/kept"), Expected(0777, group));
-    EXPECT_EQ(Ownership(temp / "out/kept/new"), Expected(0700, group));
+    EXPECT_EQ(Ownership(temp / "out/kept"), ModeAndGroup(0777, group));
+    EXPECT_EQ(Ownership(temp / "out/kept/new"), ModeAndGroup(0700, group));
 }
 
 TEST(Permissions, ANewFolderInASetGroupIdFolderTakesItsSourcesGroupWhereTheUserMay) {
@@ -143,12 +132,12 @@ TEST(Permissions, ANewFolderInASetGroupIdFolderTakesItsSourcesGroupWhereTheUserM
     ASSERT_EQ(::chown(team.c_str(), kUnprivilegedId, kModelGroup), 0);
     ASSERT_EQ(::chmod(team.c_str(), 0750), 0);
     ASSERT_EQ(Fs().CreateFoldersBelow(destination, destination + "as-root", team), 0);
-    EXPECT_EQ(Ownership(destination + "as-root"), Expected(0750, kModelGroup));
+    EXPECT_EQ(Ownership(destination + "as-root"), ModeAndGroup(0750, kModelGroup));
     EXPECT_EQ(AsUnprivilegedUser([&] {
                   if (const SystemCode code = Fs().CreateFoldersBelow(destination, destination + "as-user", team))
                       return "CreateFoldersBelow failed: " + std::to_string(code);
                   const std::string got = Ownership(destination + "as-user");
-                  return got == Expected(0700, kFolderGroup) ? std::string() : "as-user is " + got;
+                  return got == ModeAndGroup(0700, kFolderGroup) ? std::string() : "as-user is " + got;
               }),
               "");
 }
