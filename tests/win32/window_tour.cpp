@@ -103,7 +103,30 @@ public:
     // stands where `place` says; null when it did not appear (counted as a
     // failure). Picture saves a window found otherwise.
     HWND Shoot(CProgramDriver& program, const std::wstring& caption, const std::string& name, const TPlace& place) {
-        return Picture(program.WaitForWindow(caption), name, place);
+        HWND window = program.WaitForWindow(caption);
+        if (!window) {
+            ++missing_;
+            if (program.Running())
+                std::fprintf(stderr, "%s: the program still runs without that window\n", name.c_str());
+            else
+                std::fprintf(stderr, "%s: the program ended with status %lu first\n", name.c_str(),
+                             static_cast<unsigned long>(program.WaitForExit()));
+        }
+        return Picture(window, name, place);
+    }
+    // Runs one step that starts its own program. When a window it waits for
+    // never appeared, the step runs once more, and says so: once in a whole
+    // test run under load a program ended or stalled before its first window
+    // (not seen again when repeated), and a second miss is a real failure.
+    template <class TStep>
+    void Step(const char* what, TStep&& step) {
+        const int failures = failures_;
+        const int missing = missing_;
+        step();
+        if (missing_ == missing) return;
+        std::fprintf(stderr, "%s: a window did not appear; the step runs once more\n", what);
+        failures_ = failures;
+        step();
     }
     HWND Picture(HWND window, const std::string& name, const TPlace& place) {
         if (!window) {
@@ -369,6 +392,7 @@ private:
     CTempFolder folder_;
     std::string out_ = folder_ / "out";
     int failures_ = 0;
+    int missing_ = 0;  // windows waited for that never appeared
 };
 
 void Press(HWND window, const wchar_t* button) {
@@ -408,12 +432,12 @@ int Run(const std::string& pictures, const std::string& language, const std::str
         }
         program.WaitForExit();
     }
-    {  // wrong passphrase
+    tour.Step("wrong passphrase", [&] {
         const std::string file = tour.Make("file.txt.kve", "a picture");
         CProgramDriver program("\"/QORTAXLUPN:not the passphrase\" -t " + tour.Out() + " " + file, tour.Folder());
         Press(tour.Shoot(program, L"Error - ", "wrong-passphrase", OnScreen()), spanish ? L"&Abortar" : L"&Abort");
         program.WaitForExit();
-    }
+    });
     {  // overwrite question, then a system error on the locked target
         const std::string file = tour.Make("locked.txt.kve", "a picture");
         WriteWholeFile(tour.OutFile("locked.txt"), "old");
@@ -425,24 +449,24 @@ int Run(const std::string& pictures, const std::string& language, const std::str
         program.WaitForExit();
         CloseHandle(lock);
     }
-    {  // newer version
+    tour.Step("newer version", [&] {
         const std::string file = tour.Make("newer.txt.kve", "a picture", "B", '6', '0');
         CProgramDriver program(sw + " -t " + tour.Out() + " " + file, tour.Folder());
         Press(tour.Shoot(program, spanish ? L"Advertencia - " : L"Warning - ", "newer-version", OnScreen()), L"&No");
         program.WaitForExit();
-    }
-    {  // obsolete version
+    });
+    tour.Step("obsolete version", [&] {
         const std::string file = tour.Make("old.txt.kve", "a picture", "B", '4', '9');
         CProgramDriver program(sw + " -t " + tour.Out() + " " + file, tour.Folder());
         Press(tour.Shoot(program, L"Kestrelvane Decrypter", "obsolete-version", OnScreen()), spanish ? L"Aceptar" : L"OK");
         program.WaitForExit();
-    }
-    {  // a file that is no container
+    });
+    tour.Step("a file that is no container", [&] {
         WriteWholeFile(tour.Folder() + "broken.kve", "%Not a container at all, just text%");
         CProgramDriver program(sw + " -t " + tour.Out() + " \"" + tour.Folder() + "broken.kve\"", tour.Folder());
         Answer(tour.Shoot(program, L"Kestrelvane Decrypter", "invalid-file", OnScreen()), IDOK);
         program.WaitForExit();
-    }
+    });
     {  // the main window idle, with its result line, the About box and the licence
         const std::string file = tour.Make("pasted.txt.kve", "a picture");
         CProgramDriver program("", tour.Folder());
