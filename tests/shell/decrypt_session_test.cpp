@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "base/errors.h"
 #include "engine/process_command.h"
@@ -198,7 +197,13 @@ TEST_F(DecryptSession, RepairBesideAnExistingFinalNameKeepsTheTemporaryName) {
     EXPECT_EQ(Run({temp.Path()}), 1);
     const std::vector<std::string> tree = Tree();
     ASSERT_FALSE(tree.empty());
-    EXPECT_TRUE(std::regex_match(tree[0], std::regex("Repair_XX[0-9]+\\.XXX"))) << tree[0];
+    // "Repair_XX<digits>.XXX": the temporary name, digits and all.
+    const std::string& repair = tree[0];
+    const std::string prefix = "Repair_XX", suffix = ".XXX";
+    const bool named = repair.size() > prefix.size() + suffix.size() && repair.rfind(prefix, 0) == 0 &&
+                       repair.compare(repair.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                       repair.find_first_not_of("0123456789", prefix.size()) == repair.size() - suffix.size();
+    EXPECT_TRUE(named) << repair;
     EXPECT_EQ(std::vector<std::string>(tree.begin() + 1, tree.end()), (std::vector<std::string>{"d.txt", "d.txt.kve"}));
     EXPECT_EQ(test::ReadWholeFile(temp / "d.txt"), "old");
 }
