@@ -59,8 +59,10 @@ void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
     }
     // A named file, or a walked one whose listing does not tell its identity.
     if (!item->Identity.IsKnown() &&
-        !Retrying(item->Path, [&] { return services_.Files.GetIdentity(item->Path, item->Identity); }))
+        !Retrying(item->Path, [&] { return services_.Files.GetIdentity(item->Path, item->Identity); })) {
+        unreadPaths_.push_back(item->Path);  // skipped: not passed over in silence
         return;
+    }
     inputIdentities_.insert({item->Identity.Volume, item->Identity.Index});
     AddWork(item->Size);
     Files.Add(std::move(item));

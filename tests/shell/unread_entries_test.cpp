@@ -149,5 +149,30 @@ TEST(UnreadEntries, AFolderThatCannotBeListedIsAmongThePathsNotRead) {
     EXPECT_EQ(walk.session->UnreadPaths(), std::vector<std::string>{folder});
 }
 
+TEST(UnreadEntries, ANamedFileWhoseIdentityCannotBeReadIsAmongThePathsNotRead) {
+    test::CTempFolder temp;
+    const std::string file = temp / "named.kve";
+    test::TContainerPlan plan;
+    plan.Content = "content";
+    test::WriteWholeFile(file, test::EncodeContainer(plan));
+    struct CNoIdentity : CBlindFileSystem {
+        using CBlindFileSystem::CBlindFileSystem;
+        SystemCode GetIdentity(const std::string&, TFileIdentity&) override { return 5; }
+    } files(SystemFileSystem());
+    test::CScriptedUser user;
+    user.OsErrorAnswers.push_back(TOsErrorAnswer::Skip);
+    test::CManualClock clock;
+    TOptions options;
+    TSessionCommand command;
+    command.Operation = kOperationDecrypt;
+    command.SourceDisposal = kSourceKeep;
+    command.Items.push_back(TCommandItem{file, false});
+    TProcessCommand session(command, options, TSessionServices{user, files, clock});
+    session.EnumerateItems();
+    EXPECT_EQ(user.Lines("os-error"), std::vector<std::string>{"os-error " + file + " 5"});
+    EXPECT_EQ(session.EncryptedFiles().Count(), 0u);
+    EXPECT_EQ(session.UnreadPaths(), std::vector<std::string>{file});
+}
+
 }  // namespace
 }  // namespace kv
