@@ -32,8 +32,8 @@
 #include "engine/process_command.h"
 #include "platform/clock.h"
 #include "tests/support/container_encoder.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/process_command_probe.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

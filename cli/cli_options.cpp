@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/passphrase_switch.h"
+#include "command/passphrase_switch.h"
 
 namespace kv::cli {
 

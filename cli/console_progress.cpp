@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "base/ui_text.h"
 #include "cli/console_user.h"
 #include "cli/printable_text.h"
 #include "platform/path_strings.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "base/ui_text.h"
 #include "base/version.h"
 #include "cli/abort_signal.h"
 #include "cli/console_io.h"
 #include "cli/console_progress.h"
 #include "cli/printable_text.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "base/errors.h"
-#include "base/ui_text.h"
 #include "base/wipe_memory.h"
 #include "cli/abort_signal.h"
 #include "cli/code_page.h"
@@ -19,10 +18,11 @@
 #include "cli/named_paths.h"
 #include "cli/passphrase_input.h"
 #include "cli/printable_text.h"
+#include "command/command.h"
+#include "command/desktop_shell.h"
 #include "engine/process_command.h"
 #include "platform/clock.h"
-#include "shell/command.h"
-#include "shell/desktop_shell.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

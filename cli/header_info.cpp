@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "base/ui_text.h"
 #include "cli/console_io.h"
 #include "cli/printable_text.h"
 #include "crypto/use/algorithms.h"
 #include "engine/container_header.h"
 #include "platform/file_system.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/ui_text.h"
 #include "base/version.h"
 #include "base/wipe_memory.h"
 #include "cli/abort_signal.h"
@@ -16,6 +15,7 @@
 #include "cli/process_guard.h"
 #include "cli/secret_text.h"
 #include "cli/self_test.h"
+#include "texts/ui_text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "cli/named_paths.h"
 
 #include "base/errors.h"
-#include "base/ui_text.h"
 #include "cli/console_user.h"
 #include "platform/file_system.h"
 #include "platform/path_service.h"
 #include "platform/system_error.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

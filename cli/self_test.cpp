@@ -4,7 +4,6 @@
 #include <iterator>
 #include <vector>
 
-#include "base/ui_text.h"
 #include "crypto/crc32.h"
 #include "crypto/des.h"
 #include "crypto/haval256.h"
@@ -13,6 +12,7 @@
 #include "crypto/square_hash.h"
 #include "crypto/tiger.h"
 #include "crypto/use/algorithms.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

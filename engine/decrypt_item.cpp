@@ -17,13 +17,13 @@
 #include <cctype>
 
 #include "base/errors.h"
-#include "base/ui_text.h"
 #include "crypto/random.h"
 #include "engine/output_names.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
 #include "platform/path_service.h"
 #include "platform/path_strings.h"
+#include "texts/ui_text.h"
 
 namespace kv {
 

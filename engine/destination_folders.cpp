@@ -1,9 +1,9 @@
 #include "engine/destination_folders.h"
 
-#include "base/ui_text.h"
 #include "platform/file_system.h"
 #include "platform/path_service.h"
 #include "platform/path_strings.h"
+#include "texts/ui_text.h"
 
 namespace kv {
 

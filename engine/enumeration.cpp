@@ -8,9 +8,9 @@
 #include "engine/destination_folders.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
-#include "base/ui_text.h"
 #include "platform/path_service.h"
 #include "platform/path_strings.h"
+#include "texts/ui_text.h"
 
 namespace kv {
 

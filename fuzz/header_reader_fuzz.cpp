@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/errors.h"
 #include "engine/process_command.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/clock.h"
-#include "base/errors.h"
 #include "tests/support/process_command_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

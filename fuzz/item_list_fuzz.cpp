@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/item_list_text.h"
+#include "command/item_list_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/item_list_text.h"
+#include "command/item_list_text.h"
 #include "tests/support/container_encoder.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/errors.h"
 #include "crypto/cipher.h"
 #include "crypto/use/algorithms.h"
 #include "crypto/use/key.h"
 #include "fuzz/fuzz_support.h"
 #include "payload/body_channel.h"
 #include "payload/body_decoder.h"
-#include "base/errors.h"
 #include "tests/support/chain_encoder.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/errors.h"
 #include "fuzz/fuzz_support.h"
 #include "payload/my_zlib.h"
-#include "base/errors.h"
 
 namespace {
 

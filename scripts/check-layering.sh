@@ -1,64 +1,86 @@
 #!/usr/bin/env bash
-# Lists every include of our own folders that goes against the order of the
-# layers and exits 1 when there is one:
+# Checks the includes of our own folders against the order of the layers and
+# exits 1 when one goes against it:
 #
-#   base <- platform <- crypto <- payload <- engine <- shell <- {shell/win32, cli}
+#   base <- texts <- platform <- crypto <- payload <- engine <- command
+#        <- {cli, windows, web}
 #
-# A folder includes its own headers and those of the layers before it. The
-# two front ends do not include each other. installer_helper/ stands apart
-# (its own headers only). The window toolkit shell/win32/ui/ includes nothing
-# of the application: only itself, base/ and platform/. resources/ holds data
-# (texts, resource ids) that any layer but those two may include.
+# A folder includes its own headers and those of the layers before it; the
+# front ends (cli/, windows/, web/) do not include each other. Inside the
+# Windows program: windows/toolkit <- windows/forms <- windows/program; the
+# window toolkit includes only itself, base/, texts/ and platform/ (it knows
+# nothing of the engine or the program). installer_helper/ stands apart (its
+# own headers only). resources/ holds data (texts, resource ids) that any
+# folder but installer_helper/ may include.
+#
+# Then, independently of that order, the graph of which folder includes which
+# is checked for cycles (tsort), so that a wrong order above cannot hide one.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
-    --include='*.h' --include='*.cpp' --include='*.rc' \
-    base platform crypto payload engine shell cli installer_helper 2>/dev/null |
-awk '
-# The layer of a path: its rank and name; "" for paths outside the layers.
-function layer(path) {
-    if (path ~ /^base\//) return "0 base"
-    if (path ~ /^platform\//) return "1 platform"
-    if (path ~ /^crypto\//) return "2 crypto"
-    if (path ~ /^payload\//) return "3 payload"
-    if (path ~ /^engine\//) return "4 engine"
-    if (path ~ /^shell\/win32\/ui\//) return "6 ui"
-    if (path ~ /^shell\/win32\//) return "6 win32"
-    if (path ~ /^shell\//) return "5 shell"
-    if (path ~ /^cli\//) return "6 cli"
-    if (path ~ /^installer_helper\//) return "9 installer_helper"
-    if (path ~ /^resources\//) return "- resources"
+folders=(base texts platform crypto payload engine command cli windows web installer_helper)
+existing=()
+for f in "${folders[@]}"; do [ -d "$f" ] && existing+=("$f"); done
+
+# "file:line:#include "target"" for every include of ours.
+includes() {
+    grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
+        --include='*.h' --include='*.cpp' --include='*.rc' --include='*.c' "${existing[@]}" 2>/dev/null || true
+}
+
+# The node of a path: its folder, with the Windows program's three parts apart.
+node_awk='
+function node(path) {
+    if (path ~ /^windows\/(toolkit|forms|program)\//) { split(path, p, "/"); return p[1] "/" p[2] }
+    if (path ~ /^(base|texts|platform|crypto|payload|engine|command|cli|windows|web|installer_helper|resources)\//) {
+        split(path, p, "/"); return p[1]
+    }
     return ""
 }
-function allowed(fr, fn, tr, tn) {
-    if (fn == tn) return 1
-    if (fn == "installer_helper") return 0
-    if (fn == "ui") return tn == "base" || tn == "platform"
-    if (tn == "resources") return 1
-    if (tn == "installer_helper") return 0
-    if (tn == "ui") return fn == "win32"
-    return tr + 0 < fr + 0
+function target_of(line,   t) { t = line; sub(/^[^"]*"/, "", t); sub(/".*/, "", t); return t }
+'
+
+status=0
+includes | awk "$node_awk"'
+function rank(n) {
+    if (n == "base") return 0
+    if (n == "texts") return 1
+    if (n == "platform") return 2
+    if (n == "crypto") return 3
+    if (n == "payload") return 4
+    if (n == "engine") return 5
+    if (n == "command") return 6
+    if (n == "cli" || n == "web" || n == "windows/toolkit") return 7
+    if (n == "windows/forms") return 8
+    if (n == "windows/program") return 9
+    return -1
+}
+function allowed(from, to) {
+    if (from == to) return 1
+    if (from == "installer_helper" || to == "installer_helper") return 0
+    if (to == "resources") return 1
+    if (from == "windows/toolkit") return to == "base" || to == "texts" || to == "platform"
+    if (rank(from) < 0 || rank(to) < 0) return 0
+    return rank(to) < rank(from)
 }
 {
     split($0, part, ":")
-    file = part[1]
-    target = $0
-    sub(/^[^"]*"/, "", target)
-    sub(/".*/, "", target)
-    to = layer(target)
+    from = node(part[1]); to = node(target_of($0))
     if (to == "") next
-    split(layer(file), f, " ")
-    split(to, t, " ")
-    if (!allowed(f[1], f[2], t[1], t[2])) {
-        print $0 "   <- " f[2] " includes " t[2]
-        bad = 1
-    }
+    if (!allowed(from, to)) { print $0 "   <- " from " includes " to; bad = 1 }
 }
 END {
-    if (bad) {
-        print "check-layering: includes against the order of the layers (see above)" > "/dev/stderr"
-        exit 1
-    }
-}'
+    if (bad) { print "check-layering: includes against the order of the layers (see above)" > "/dev/stderr"; exit 1 }
+}' || status=1
+
+# The folder graph: one "from to" pair per include between two folders.
+pairs=$(includes | awk "$node_awk"'
+{ split($0, part, ":"); from = node(part[1]); to = node(target_of($0))
+  if (from != "" && to != "" && from != to) print from, to }' | sort -u)
+if [ -n "$pairs" ] && ! cycle=$(tsort <<<"$pairs" 2>&1 >/dev/null) || [ -n "${cycle:-}" ]; then
+    echo "check-layering: the folders include each other in a cycle:" >&2
+    echo "$cycle" >&2
+    status=1
+fi
+exit $status

@@ -8,7 +8,7 @@
 # Usage: scripts/win32-screenshots.sh   (KV_WINDOW_TOUR: another build's tour)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-tour="${KV_WINDOW_TOUR:-$root/build/win64/tests/win32/window_tour.exe}"
+tour="${KV_WINDOW_TOUR:-$root/build/win64/tests/windows/window_tour.exe}"
 shots="$(dirname "$(dirname "$(dirname "$tour")")")/screenshots"
 source "$root/scripts/wine-env.sh"
 wine=/usr/lib/wine/wine64

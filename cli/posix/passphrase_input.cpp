@@ -7,8 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "base/ui_text.h"
 #include "cli/abort_signal.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

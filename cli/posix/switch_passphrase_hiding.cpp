@@ -10,7 +10,7 @@
 
 #include "base/wipe_memory.h"
 #include "cli/process_guard.h"
-#include "shell/passphrase_switch.h"
+#include "command/passphrase_switch.h"
 
 #ifdef __GLIBC__
 #include <errno.h>  // program_invocation_name

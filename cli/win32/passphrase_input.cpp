@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "base/ui_text.h"
-#include "cli/abort_signal.h"
 #include "base/wipe_memory.h"
+#include "cli/abort_signal.h"
+#include "texts/ui_text.h"
 
 namespace kv::cli {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shell/passphrase_switch.h"
 #include "base/wipe_memory.h"
+#include "command/passphrase_switch.h"
 
 namespace kv::cli {
 

@@ -8,8 +8,8 @@
 #include "engine/progress_tracking.h"
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"
-#include "tests/support/scripted_user.h"
 #include "tests/support/process_command_probe.h"
+#include "tests/support/scripted_user.h"
 
 namespace kv {
 namespace {

@@ -1,0 +1,287 @@
+// A whole session through the scripted user, on the real file system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/errors.h"
+#include "command/command.h"
+#include "command/desktop_shell.h"
+#include "command/item_list_text.h"
+#include "engine/process_command.h"
+#include "platform/file_system.h"
+#include "platform/path_strings.h"
+#include "tests/support/container_encoder.h"
+#include "tests/support/fault_injection_file_system.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_user.h"
+#include "tests/support/temp_folder.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CScriptedUser;
+using test::TContainerPlan;
+
+const std::string S(1, kPathSeparator);
+
+struct DecryptSession : testing::Test {
+    test::CTempFolder temp;
+    CScriptedUser user;
+    test::CManualClock clock;
+    test::CFaultInjectionFileSystem files{SystemFileSystem()};
+    TOptions options;
+    int decrypted = 0;
+
+    DecryptSession() {
+        options.IncludeSubfolders = true;
+        options.ShowProgress = true;
+        options.Key.SetKey(test::kTestPassphrase);
+    }
+
+    std::string Put(const std::string& name, const TContainerPlan& plan) {
+        const std::string path = temp / name;
+        fs::create_directories(fs::path(path).parent_path());
+        test::WriteWholeFile(path, test::EncodeContainer(plan));
+        return path;
+    }
+    static TContainerPlan Plan(const std::string& content, const std::string& storedName = "") {
+        TContainerPlan plan;
+        plan.Content = content;
+        if (!storedName.empty()) {
+            plan.Name = storedName;
+            plan.NameFlag = 'Z';
+        }
+        return plan;
+    }
+    // Runs a session over `arguments` (an item list, "-t" first for a destination).
+    int Run(const std::vector<std::string>& arguments) {
+        TCommand command(files, NoDesktopShell());
+        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
+        TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
+        session.OnFileDecrypted = [this](const CFileItem&) { ++decrypted; };
+        session.OnRequestKey = [this](CKey& key) {
+            user.Log.push_back("key requested");
+            key.SetKey(test::kTestPassphrase);
+        };
+        return session.Execute();
+    }
+    // Every file below the temporary folder, relative, with '/' separators.
+    std::vector<std::string> Tree() {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+            if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), temp.Path()).generic_string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+TEST_F(DecryptSession, InPlaceWritesTheOutputAndDeletesTheEncryptedFileAfterwards) {
+    Put("report.doc.kve", Plan("report body"));
+    Put("named.kve", Plan("named body", "original name.txt"));
+    Put("notes.txt", Plan("not encrypted"));
+    EXPECT_EQ(Run({temp.Path()}), 0);
+    EXPECT_EQ(decrypted, 2);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"notes.txt", "original name.txt", "report.doc"}));
+    EXPECT_EQ(test::ReadWholeFile(temp / "report.doc"), "report body");
+    EXPECT_EQ(test::ReadWholeFile(temp / "original name.txt"), "named body");
+}
+
+TEST_F(DecryptSession, NothingEncryptedGivesMinusOneWithoutAskingForTheKey) {
+    options.Key.Wipe(1);
+    test::WriteWholeFile(temp / "plain.txt", "x");
+    EXPECT_EQ(Run({temp.Path()}), -1);
+    EXPECT_TRUE(user.Lines("key requested").empty());
+    EXPECT_EQ(Run({}), -1);
+}
+
+TEST_F(DecryptSession, DestinationRecreatesTheTreeBesideAnExistingFolderAndSkipsDotFolders) {
+    Put("A" + S + "B" + S + "x.kve", Plan("x"));
+    Put("A" + S + "B" + S + "sub" + S + "y.kve", Plan("y"));
+    Put("A" + S + "B" + S + ".backup" + S + "z.kve", Plan("z"));
+    fs::create_directories(temp / ("out" + S + "B"));
+    fs::create_directories(temp / ("out" + S + "B - Copy"));
+    EXPECT_EQ(Run({"-t", temp / "out", temp / ("A" + S + "B")}), 0);
+    const std::vector<std::string> expected{
+        "A/B/.backup/z.kve", "A/B/sub/y.kve", "A/B/x.kve",  // kept: a destination was given
+        "out/B - Copy (2)/sub/y", "out/B - Copy (2)/x"};
+    EXPECT_EQ(Tree(), expected);
+}
+
+TEST_F(DecryptSession, TheShellLearnsOfEveryFileAndFolderTheRunMakesOrRemoves) {
+    const std::string source = Put("A" + S + "x.txt.kve", Plan("x"));
+    Put("A" + S + "sub" + S + "y.txt.kve", Plan("y", "y.txt"));
+    fs::create_directories(temp / "out");
+    EXPECT_EQ(Run({"-t", temp / "out", temp / "A"}), 0);
+    EXPECT_EQ(user.Lines("shell folder"),
+              (std::vector<std::string>{"shell folder " + (temp / ("out" + S + "A" + S)),
+                                        "shell folder " + (temp / ("out" + S + "A" + S + "sub" + S))}));
+    EXPECT_EQ(user.Lines("shell created"),
+              (std::vector<std::string>{"shell created " + (temp / ("out" + S + "A" + S + "x.txt")),
+                                        "shell created " + (temp / ("out" + S + "A" + S + "sub" + S + "y.txt"))}));
+    EXPECT_TRUE(user.Lines("shell deleted").empty());  // a destination keeps the encrypted files
+    // Each rename gives a temporary output its final name.
+    for (const std::string& line : user.Lines("shell renamed"))
+        EXPECT_TRUE(line.find(" -> " + (temp / ("out" + S + "A"))) != std::string::npos) << line;
+
+    user.Log.clear();
+    EXPECT_EQ(Run({source}), 0);
+    EXPECT_EQ(user.Lines("shell created"), (std::vector<std::string>{"shell created " + (temp / ("A" + S + "x.txt"))}));
+    EXPECT_EQ(user.Lines("shell deleted"), (std::vector<std::string>{"shell deleted " + source}));
+    EXPECT_TRUE(user.Lines("shell folder").empty());
+}
+
+TEST_F(DecryptSession, OverwriteNoKeepsTheExistingFileAndYesToAllHoldsForTheRun) {
+    Put("a.txt.kve", Plan("new a"));
+    Put("b.txt.kve", Plan("new b"));
+    test::WriteWholeFile(temp / "a.txt", "old a");
+    test::WriteWholeFile(temp / "b.txt", "old b");
+    user.OverwriteAnswers = {TQuestionAnswer::No};
+    EXPECT_EQ(Run({temp / "a.txt.kve"}), 1);
+    EXPECT_EQ(test::ReadWholeFile(temp / "a.txt"), "old a");
+    EXPECT_TRUE(fs::exists(temp / "a.txt.kve"));
+
+    fs::permissions(temp / "b.txt", fs::perms::owner_write, fs::perm_options::remove);  // read-only target
+    user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+    EXPECT_EQ(Run({temp / "a.txt.kve", temp / "b.txt.kve"}), 0);
+    EXPECT_EQ(user.Lines("overwrite").size(), 2u);  // one from the first run, one here
+    EXPECT_EQ(test::ReadWholeFile(temp / "a.txt"), "new a");
+    EXPECT_EQ(test::ReadWholeFile(temp / "b.txt"), "new b");
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(DecryptSession, ReadOnlySourceGivesReadOnlyOutputWithTheSourceTimes) {
+    const std::string source = Put("ro.txt.kve", Plan("read only"));
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(72);
+    fs::last_write_time(source, stamp);
+    fs::permissions(source, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::create_directories(temp / "out");
+    EXPECT_EQ(Run({"-t", temp / "out", source}), 0);
+    const std::string output = temp / ("out" + S + "ro.txt");
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(SystemFileSystem().GetAttributes(output, attributes), 0);
+    EXPECT_NE(attributes & kAttributeReadOnly, 0u);
+    EXPECT_LT(std::chrono::abs(fs::last_write_time(output) - stamp), std::chrono::seconds(2));
+}
+
+TEST_F(DecryptSession, WrongPassphraseThenReenterDecryptsTheSameFile) {
+    options.Key.SetKey("not the passphrase");
+    Put("w.txt.kve", Plan("secret"));
+    user.WrongKeyAnswers = {TWrongKeyAnswer::ReenterKey};
+    EXPECT_EQ(Run({temp.Path()}), 0);
+    EXPECT_EQ(user.Lines("key requested").size(), 1u);
+    EXPECT_EQ(Tree(), std::vector<std::string>{"w.txt"});
+}
+
+TEST_F(DecryptSession, RepairKeepsARepairFileAndTheFileCountsAsFailed) {
+    TContainerPlan damaged = Plan("damaged content that is long enough");
+    damaged.Crc = 1;
+    Put("d.txt.kve", damaged);
+    user.WrongKeyAnswers = {TWrongKeyAnswer::Repair};
+    EXPECT_EQ(Run({temp.Path()}), 1);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"Repair_d.txt", "d.txt.kve"}));
+}
+
+// When the final name exists, the damaged output was written under a
+// temporary name, and the repair file takes that name: the existing file is
+// neither replaced nor shadowed by a "Repair_" of its own name.
+TEST_F(DecryptSession, RepairBesideAnExistingFinalNameKeepsTheTemporaryName) {
+    TContainerPlan damaged = Plan("damaged content that is long enough");
+    damaged.Crc = 1;
+    Put("d.txt.kve", damaged);
+    test::WriteWholeFile(temp / "d.txt", "old");
+    user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+    user.WrongKeyAnswers = {TWrongKeyAnswer::Repair};
+    EXPECT_EQ(Run({temp.Path()}), 1);
+    const std::vector<std::string> tree = Tree();
+    ASSERT_FALSE(tree.empty());
+    // "Repair_XX<digits>.XXX": the temporary name, digits and all.
+    const std::string& repair = tree[0];
+    const std::string prefix = "Repair_XX", suffix = ".XXX";
+    const bool named = repair.size() > prefix.size() + suffix.size() && repair.rfind(prefix, 0) == 0 &&
+                       repair.compare(repair.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                       repair.find_first_not_of("0123456789", prefix.size()) == repair.size() - suffix.size();
+    EXPECT_TRUE(named) << repair;
+    EXPECT_EQ(std::vector<std::string>(tree.begin() + 1, tree.end()), (std::vector<std::string>{"d.txt", "d.txt.kve"}));
+    EXPECT_EQ(test::ReadWholeFile(temp / "d.txt"), "old");
+}
+
+TEST_F(DecryptSession, RefusedStoredNamesWriteNothingAndKeepTheEncryptedFile) {
+    for (const std::string& name : std::vector<std::string>{"../escaped.txt", "sub/x.txt", "..", "c:x", "bell\x07"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(temp / "in");
+        const std::string source = Put("in" + S + "evil.kve", Plan("payload", name));
+        user.Log.clear();
+        EXPECT_EQ(Run({source}), 1);
+        EXPECT_EQ(Tree(), std::vector<std::string>{"in/evil.kve"});
+        ASSERT_EQ(user.Lines("message error").size(), 1u);
+        EXPECT_NE(user.Lines("message error")[0].find("is not a plain file name"), std::string::npos);
+    }
+}
+
+TEST_F(DecryptSession, AStoredNameThatIsTheEncryptedFileItselfIsRefused) {
+    const std::string source = Put("same.kve", Plan("payload", "same.kve"));
+    EXPECT_EQ(Run({source}), 1);
+    EXPECT_EQ(Tree(), std::vector<std::string>{"same.kve"});
+    EXPECT_EQ(test::ReadWholeFile(source), test::EncodeContainer(Plan("payload", "same.kve")));
+}
+
+TEST_F(DecryptSession, SourceThatCannotBeDeletedKeepsTheOutputAndWarns) {
+    Put("k.txt.kve", Plan("kept"));
+    files.FailCall(test::TFileCall::Delete, 13);
+    user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+    EXPECT_EQ(Run({temp.Path()}), 1);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"k.txt", "k.txt.kve"}));
+    ASSERT_EQ(user.Lines("message warning").size(), 1u);
+    EXPECT_NE(user.Lines("message warning")[0].find("has been decrypted. However"), std::string::npos);
+}
+
+TEST_F(DecryptSession, AbortOnAWriteErrorLeavesNoTemporaryFile) {
+    Put("1.kve", Plan(test::SampleContent(300000, 1), "one.txt"));
+    files.FailCall(test::TFileCall::Write, 28);
+    user.OsErrorAnswers = {TOsErrorAnswer::Abort};
+    EXPECT_EQ(Run({temp.Path()}), -1);
+    EXPECT_EQ(Tree(), std::vector<std::string>{"1.kve"});
+}
+
+TEST_F(DecryptSession, CancelDuringTheBodyRemovesThePartialOutputAndKeepsFinishedFiles) {
+    Put("big.kve", Plan(test::SampleContent(1500000, 3), "big.txt"));
+    Put("a.kve", Plan("small", "small.txt"));
+    std::vector<std::string> arguments{temp / "a.kve", temp / "big.kve"};
+    TCommand command(files, NoDesktopShell());
+    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
+    options.Key.Wipe(1);
+    TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
+    session.OnRequestKey = [](CKey& key) { key.SetKey(test::kTestPassphrase); };
+    // Cancel is confirmed once the second file is being decoded.
+    session.OnFileDecrypted = [this](const CFileItem&) { user.CancelConfirmed = true; };
+    EXPECT_EQ(session.Execute(), -1);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"big.kve", "small.txt"}));
+}
+
+// Every temporary-name candidate taken: the file fails with a message.
+class CAllNamesTaken : public test::CFaultInjectionFileSystem {
+public:
+    using CFaultInjectionFileSystem::CFaultInjectionFileSystem;
+    bool FileExists(const std::string& path) override {
+        const std::string name = ExtractNamePart(path);
+        return name.compare(0, 2, "XX") == 0 || CFaultInjectionFileSystem::FileExists(path);
+    }
+};
+
+TEST_F(DecryptSession, TheTemporaryNameSearchIsBounded) {
+    Put("t.kve", Plan("content", "t.txt"));
+    CAllNamesTaken taken(SystemFileSystem());
+    TCommand command(taken, NoDesktopShell());
+    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList({temp.Path()}), 0, {}, ""});
+    TProcessCommand session(command.Session(), options, TSessionServices{user, taken, clock});
+    EXPECT_EQ(session.Execute(), 1);
+    ASSERT_EQ(user.Lines("message error").size(), 1u);
+    EXPECT_NE(user.Lines("message error")[0].find("no free temporary file name"), std::string::npos);
+    EXPECT_EQ(Tree(), std::vector<std::string>{"t.kve"});
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,163 @@
+// Helpers of KVDecrypt.exe that every window relies on: where a window is
+// centred, how the engine's messages become the text a window shows, and the
+// COM holder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <string>
+
+#include "base/errors.h"
+#include "platform/system_error.h"
+#include "texts/ui_text.h"
+#include "windows/toolkit/com_library.h"
+#include "windows/toolkit/taskbar_button.h"
+#include "windows/toolkit/win_text.h"
+#include "windows/toolkit/window_placement.h"
+
+namespace kv::win {
+namespace {
+
+// A hidden top-level window of exactly `width` × `height` pixels.
+class CPlainWindow {
+public:
+    CPlainWindow(int width, int height)
+        : handle_(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr)) {}
+    ~CPlainWindow() {
+        if (handle_) DestroyWindow(handle_);
+    }
+    CPlainWindow(const CPlainWindow&) = delete;
+    CPlainWindow& operator=(const CPlainWindow&) = delete;
+    HWND Handle() const { return handle_; }
+
+private:
+    HWND handle_;
+};
+
+TEST(WindowPlacement, CentresOnTheRectangleAndStaysInsideTheWorkArea) {
+    const struct {
+        const char* What;
+        SIZE Window;
+        RECT Around;
+        RECT Work;
+        POINT Expected;
+    } cases[] = {
+        // Each end is halved on its own: an odd window or area never lands a
+        // pixel to the left or above of the centre.
+        {"odd window, even area", {101, 51}, {0, 0, 200, 200}, {0, 0, 1000, 1000}, {50, 75}},
+        {"even window, odd area", {100, 50}, {0, 0, 201, 201}, {0, 0, 1000, 1000}, {50, 75}},
+        {"odd window, odd area", {101, 51}, {10, 20, 211, 121}, {0, 0, 1000, 1000}, {60, 45}},
+        // Halving truncates toward zero left of and above the origin too.
+        {"left of the origin", {100, 50}, {-301, -101, -100, 100}, {-1000, -1000, 1000, 1000}, {-250, -25}},
+        {"pushed back from the right", {200, 20}, {900, 0, 1000, 100}, {0, 0, 1000, 1000}, {800, 40}},
+        {"pushed back from the bottom", {20, 200}, {0, 900, 100, 1000}, {0, 0, 1000, 950}, {40, 750}},
+        {"pushed in from the left and the top", {100, 100}, {-50, -50, 10, 10}, {0, 0, 1000, 1000}, {0, 0}},
+        {"larger than the work area: left and top win", {150, 130}, {0, 0, 100, 100}, {0, 0, 100, 100}, {0, 0}},
+        {"the empty rectangle of a zero-sized window", {100, 50}, {0, 0, 0, 0}, {0, 0, 1000, 1000}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        CPlainWindow window(c.Window.cx, c.Window.cy);
+        ASSERT_NE(window.Handle(), nullptr);
+        const POINT position = HTGetCenterWindowPosition(window.Handle(), c.Around, c.Work);
+        EXPECT_EQ(position.x, c.Expected.x);
+        EXPECT_EQ(position.y, c.Expected.y);
+        // Moving goes to the same place and keeps the size.
+        HTCenterWindow(window.Handle(), c.Around, c.Work);
+        RECT moved{};
+        GetWindowRect(window.Handle(), &moved);
+        EXPECT_EQ(moved.left, c.Expected.x);
+        EXPECT_EQ(moved.top, c.Expected.y);
+        EXPECT_EQ(moved.right - moved.left, c.Window.cx);
+        EXPECT_EQ(moved.bottom - moved.top, c.Window.cy);
+    }
+}
+
+TEST(WindowPlacement, CentresOverAnotherWindowAndRefusesAMissingOne) {
+    CPlainWindow over(301, 201);
+    CPlainWindow window(100, 50);
+    ASSERT_TRUE(over.Handle() && window.Handle());
+    SetWindowPos(over.Handle(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HTCenterForm(window.Handle(), over.Handle());
+    RECT moved{};
+    GetWindowRect(window.Handle(), &moved);
+    EXPECT_EQ(moved.left, (200 + 501) / 2 - 50);
+    EXPECT_EQ(moved.top, (150 + 351) / 2 - 25);
+    try {
+        HTCenterForm(window.Handle(), nullptr);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "[E:66301] Internal error.");
+    }
+}
+
+// The engine formats the table's UTF-8 texts with paths in the ANSI code
+// page; a window must show both as they are.
+TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
+    const std::wstring folder = L"C:\\carpeta\\caf\u00e9";
+    const std::string ansiFolder = WideToAnsi(folder);
+    ASSERT_EQ(AnsiToWide(ansiFolder), folder) << "the ANSI code page " << GetACP() << " has no e-acute";
+    const std::string file = ansiFolder + "\\informe.doc.kve";
+    const std::wstring wideFile = folder + L"\\informe.doc.kve";
+    constexpr TLanguage es = TLanguage::Spanish;
+    const struct {
+        TLanguage Language;
+        std::string Message;
+        std::wstring Expected;
+    } cases[] = {
+        {es, FormatText(UiText(IDS_OUTPUT_IS_SOURCE, es), {file}),
+         L"No se ha desencriptado el archivo '" + wideFile +
+             L"': su salida reemplazar\u00eda al propio archivo encriptado."},
+        {es, FormatText(UiText(IDS_OUTPUT_WRITTEN_THIS_RUN, es), {file, ansiFolder + "\\informe.doc"}),
+         L"No se ha desencriptado el archivo '" + wideFile + L"': su salida '" + folder +
+             L"\\informe.doc' ya la ha escrito esta ejecuci\u00f3n a partir de otro archivo encriptado."},
+        {TLanguage::English, FormatText(UiText(IDS_OUTPUT_IS_SOURCE, TLanguage::English), {file}),
+         L"The file '" + wideFile + L"' was not decrypted: its output would replace the encrypted file itself."},
+        // A Spanish text with a plain ASCII path.
+        {es, FormatText(UiText(IDS_OUTPUT_IS_SOURCE, es), {"C:\\a.kve"}),
+         L"No se ha desencriptado el archivo 'C:\\a.kve': su salida reemplazar\u00eda al propio archivo encriptado."},
+        // Texts that are no filled-in text of the table: all UTF-8, or else ANSI.
+        {es, "Contrase\xc3\xb1" "a", L"Contrase\u00f1a"},
+        {es, "Acc" + WideToAnsi(L"\u00e8") + "s " + ansiFolder, L"Acc\u00e8s " + folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        SetUiLanguage(c.Language);
+        EXPECT_EQ(MessageToWide(c.Message), c.Expected);
+    }
+    SetUiLanguage(TLanguage::English);
+}
+
+class ComTest : public ::testing::Test {
+protected:
+    CCOMLibrary com_;
+};
+
+TEST_F(ComTest, HolderCreatesQueriesAndRefusesAnEmptyQuery) {
+    CCOMObject<IShellLinkA> link(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA);
+    ASSERT_NE(link.Get(), nullptr);
+    const CCOMObject<IPersistFile> file = link.Query<IPersistFile>(IID_IPersistFile);
+    EXPECT_NE(file.Get(), nullptr);
+
+    const CCOMObject<IShellLinkA> empty;
+    try {
+        empty.Query<IPersistFile>(IID_IPersistFile);
+        FAIL() << "no exception";
+    } catch (const CLogicError& e) {
+        EXPECT_EQ(e.Message(), "Logic Error (CLE).\r\nLogic Error: QINTER");
+    }
+    // A class that is not registered, and an interface the object lacks.
+    const CLSID unknown{0x6b1e0c45, 0x1d2f, 0x4a55, {0x9a, 0x0d, 0x51, 0x7e, 0x2c, 0x11, 0x3b, 0x90}};
+    EXPECT_THROW((CCOMObject<IShellLinkA>(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA)), CCOMError);
+    EXPECT_THROW(link.Query<IDataObject>(IID_IDataObject), CCOMError);
+}
+
+TEST(TaskbarMessage, UnfilteringAnswersWhetherTheMessageGetsThrough) {
+    EXPECT_TRUE(UnfilterWindowMessage(RegisterWindowMessageW(L"TaskbarButtonCreated")));
+}
+
+}  // namespace
+}  // namespace kv::win
