@@ -6,7 +6,11 @@
 // case take turns (interleaved repetitions) and each reports its best and its
 // median; the ratio is ours / the best reference (> 1: we are faster).
 //
-//   scripts/bench.sh [--size MiB] [--reps N] [--only TEXT]
+//   scripts/bench.sh [--size MiB] [--reps N] [--only TEXT] [--tsv]
+//
+// --tsv prints one line per case and contestant (case, contestant, best,
+// median, "ok" or "wrong"), which scripts/bench.sh --arch both joins with the
+// other width's run into one table.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +45,7 @@ struct TSettings {
     std::size_t Megabytes = 64;
     int Reps = 5;
     std::string Only;
+    bool Tsv = false;
 };
 
 struct TContestant {
@@ -74,6 +79,14 @@ void RunCase(const TSettings& settings, const std::string& name, double megabyte
             c.Rates.push_back(megabytes / seconds.count());
         }
     }
+    if (settings.Tsv) {
+        for (const TContestant& c : contestants)
+            if (c.Run)
+                std::printf("%s\t%s\t%.1f\t%.1f\t%s\n", name.c_str(), c.Name.c_str(), Best(c.Rates), Median(c.Rates),
+                            c.Failed ? "wrong" : "ok");
+        std::fflush(stdout);
+        return;
+    }
     double bestReference = 0, medianReference = 0;
     std::printf("%-34s", name.c_str());
     for (std::size_t k = 0; k < contestants.size(); ++k) {
@@ -106,7 +119,8 @@ bool AnyWanted(const TSettings& settings, std::initializer_list<const char*> nam
     return false;
 }
 
-void PrintHeading(const char* title, const std::vector<std::string>& columns) {
+void PrintHeading(const TSettings& settings, const char* title, const std::vector<std::string>& columns) {
+    if (settings.Tsv) return;
     std::printf("\n%-34s", title);
     for (const auto& c : columns) std::printf(" %22s", c.c_str());
     std::printf("  %s\n", "ratio");
@@ -132,7 +146,7 @@ constexpr std::size_t kPiece = 262144;
 
 void CipherCases(const TSettings& settings, const TKeys& keys) {
     if (!AnyWanted(settings, {"Blowfish", "Rijndael (portable tables)", "TripleDES", "Gost"})) return;
-    PrintHeading("CBC decryption, MB/s best (median)", {"ours", "Crypto++", "OpenSSL"});
+    PrintHeading(settings, "CBC decryption, MB/s best (median)", {"ours", "Crypto++", "OpenSSL"});
     std::vector<std::uint8_t> data(settings.Megabytes << 20);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 131 + (i >> 11));
     const double megabytes = static_cast<double>(data.size()) / 1e6;
@@ -180,7 +194,7 @@ void CipherCases(const TSettings& settings, const TKeys& keys) {
 
 void CrcCases(const TSettings& settings) {
     if (!AnyWanted(settings, {"CRC-32 (carry-less multiply)", "CRC-32 (portable, slicing by 16)"})) return;
-    PrintHeading("CRC-32, MB/s best (median)", {"ours", "zlib crc32", "Crypto++"});
+    PrintHeading(settings, "CRC-32, MB/s best (median)", {"ours", "zlib crc32", "Crypto++"});
     std::vector<std::uint8_t> data(settings.Megabytes << 20);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7 + (i >> 9));
     const double megabytes = static_cast<double>(data.size()) / 1e6;
@@ -289,7 +303,7 @@ void ContainerCase(const TSettings& settings, const TKeys& keys, const std::stri
 }
 
 void ContainerCases(const TSettings& settings, const TKeys& keys) {
-    PrintHeading("Container decode (verify), MB/s of content", {"ours", "Crypto++ + zlib", "OpenSSL + zlib"});
+    PrintHeading(settings, "Container decode (verify), MB/s of content", {"ours", "Crypto++ + zlib", "OpenSSL + zlib"});
     // The slow ciphers get a quarter of the data so that a run stays short.
     const std::string large = test::SampleContent(settings.Megabytes << 20, 2024);
     const std::string small = large.substr(0, large.size() / 4);
@@ -304,19 +318,24 @@ void ContainerCases(const TSettings& settings, const TKeys& keys) {
 
 int main(int argc, char** argv) {
     TSettings settings;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--size") == 0) settings.Megabytes = static_cast<std::size_t>(std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--reps") == 0) settings.Reps = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--only") == 0) settings.Only = argv[i + 1];
-        else {
-            std::fprintf(stderr, "usage: %s [--size MiB] [--reps N] [--only TEXT]\n", argv[0]);
-            return 2;
-        }
+    bool usable = true;
+    for (int i = 1; i < argc && usable; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--tsv") == 0) settings.Tsv = true;
+        else if (valued && std::strcmp(argv[i], "--size") == 0)
+            settings.Megabytes = static_cast<std::size_t>(std::atoi(argv[++i]));
+        else if (valued && std::strcmp(argv[i], "--reps") == 0) settings.Reps = std::atoi(argv[++i]);
+        else if (valued && std::strcmp(argv[i], "--only") == 0) settings.Only = argv[++i];
+        else usable = false;
     }
-    if (settings.Megabytes == 0 || settings.Reps <= 0) return 2;
-    std::printf("%zu MiB per case (a quarter for TripleDES, Gost and the chain), %d interleaved repetitions\n",
+    if (!usable || settings.Megabytes == 0 || settings.Reps <= 0) {
+        std::fprintf(stderr, "usage: %s [--size MiB] [--reps N] [--only TEXT] [--tsv]\n", argv[0]);
+        return 2;
+    }
+    const char* lead = settings.Tsv ? "# " : "";
+    std::printf("%s%zu MiB per case (a quarter for TripleDES, Gost and the chain), %d interleaved repetitions\n", lead,
                 settings.Megabytes, settings.Reps);
-    std::printf("CRC-32: %s; Rijndael: %s\n", CRC32Method(),
+    std::printf("%sCRC-32: %s; Rijndael: %s\n", lead, CRC32Method(),
                 TCipher_Rijndael::HardwareSupported() ? "AES instructions" : "portable tables");
     const TKeys keys;
     CipherCases(settings, keys);

@@ -4,25 +4,106 @@
 # compressed, single ciphers and the four-cipher chain) against a reference
 # made of the library's CBC decryption, zlib's inflate and zlib's crc32.
 # Installs the reference libraries when missing (benchmarks only; the product
-# never links them), builds build/bench with -DKV_BUILD_BENCH=ON and runs the
-# comparison; arguments go to it (--size MiB, --reps N, --only TEXT).
-# Usage: scripts/bench.sh [--size 64] [--reps 5] [--only Rijndael]
+# never links them), builds the benchmark and runs the comparison; other
+# arguments go to it (--size MiB, --reps N, --only TEXT).
+#
+# --arch 64 (the default): the 64-bit build, build/bench.
+# --arch 32: a 32-bit build made like the shipped 32-bit Windows program
+#   (cmake/toolchains/linux-i686.cmake), build/bench32, against the 32-bit
+#   Crypto++ and OpenSSL. Where the kernel does not run 32-bit programs it
+#   runs under qemu-i386, which gives right results but not the processor's
+#   speed (the run says so).
+# --arch both: both builds, one after the other, joined into one table per
+#   case: ours at 64 and 32 bits, the best reference of each width, ratios.
+# Usage: scripts/bench.sh [--arch 64|32|both] [--size 64] [--reps 5] [--only Rijndael]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
+arch=64
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --arch) arch="${2:-}"; shift 2 ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+case "$arch" in 64|32|both) ;; *) echo "bench: --arch 64, 32 or both" >&2; exit 2 ;; esac
+
+pkgs=(pkg-config cmake ninja-build googletest)
+if [ "$arch" != 32 ]; then pkgs+=(libcrypto++-dev libssl-dev libisal-dev g++ zlib1g-dev); fi
+if [ "$arch" != 64 ]; then
+  pkgs+=(g++-multilib zlib1g-dev:i386 libcrypto++-dev:i386 libssl-dev:i386 qemu-user)
+fi
 missing=()
-for p in libcrypto++-dev libssl-dev libisal-dev pkg-config cmake ninja-build g++ zlib1g-dev googletest; do
+for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "bench: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if [ "$arch" != 64 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then dpkg --add-architecture i386; fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kvdecrypt/ccache}" CCACHE_BASEDIR="$root"
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON >/dev/null
-ninja -C build/bench -j2 kv_compare_bench >/dev/null
-exec build/bench/bench/kv_compare_bench "$@"
+build() {  # width
+  if [ "$1" = 64 ]; then
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON >/dev/null
+    ninja -C build/bench -j2 kv_compare_bench >/dev/null
+  else
+    cmake -S . -B build/bench32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-i686.cmake" >/dev/null
+    ninja -C build/bench32 -j2 kv_compare_bench >/dev/null
+  fi
+}
+emulated_note() {
+  if ! cmake/run-i686 --native; then
+    echo "bench: WARNING: this kernel does not run 32-bit programs; the 32-bit build runs under qemu-i386:" \
+      "its results are checked, its MB/s are the emulator's, not the processor's" >&2
+    echo "(32-bit: emulated by qemu-i386, not the processor's speed)"
+  fi
+}
+
+case "$arch" in
+  64) build 64; exec build/bench/bench/kv_compare_bench "${args[@]}" ;;
+  32) build 32; emulated_note; exec cmake/run-i686 build/bench32/bench/kv_compare_bench "${args[@]}" ;;
+esac
+
+build 64
+build 32
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+build/bench/bench/kv_compare_bench --tsv "${args[@]}" >"$out/64"
+cmake/run-i686 build/bench32/bench/kv_compare_bench --tsv "${args[@]}" >"$out/32"
+grep -h '^# ' "$out/64" | head -1
+sed -n 's/^# /64-bit: /p' "$out/64" | tail -n +2
+sed -n 's/^# /32-bit: /p' "$out/32" | tail -n +2
+emulated_note
+# Per case and width: ours (best, median) and the best reference (best,
+# median, its name); a wrong result marks the cell.
+awk -F'\t' '
+  FNR == 1 { width = (width == "" ? 64 : 32) }
+  /^#/ { next }
+  {
+    key = $1 SUBSEP width
+    if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }
+    if ($5 != "ok") wrong[key] = 1
+    if ($2 == "ours") { ours[key] = $3; oursMed[key] = $4 }
+    else if ($5 == "ok" && $3 > ref[key]) { ref[key] = $3; refMed[key] = $4; refName[key] = $2 }
+  }
+  function cell(v, m, w) { return v == "" ? "n/a" : sprintf("%.0f (%.0f)%s", v, m, w ? " WRONG" : "") }
+  function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "-" : sprintf("%.2f", a / b) }
+  END {
+    printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", "MB/s best (median)", "ours 64", "ours 32",
+      "best ref 64", "best ref 32", "64/ref", "32/ref", "32/64"
+    for (i = 1; i <= n; ++i) {
+      c = order[i]; k64 = c SUBSEP 64; k32 = c SUBSEP 32
+      r64 = ref[k64] == "" ? "n/a" : sprintf("%s %s", refName[k64], cell(ref[k64], refMed[k64], 0))
+      r32 = ref[k32] == "" ? "n/a" : sprintf("%s %s", refName[k32], cell(ref[k32], refMed[k32], 0))
+      printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", c, cell(ours[k64], oursMed[k64], wrong[k64]),
+        cell(ours[k32], oursMed[k32], wrong[k32]), r64, r32, ratio(ours[k64], ref[k64]),
+        ratio(ours[k32], ref[k32]), ratio(ours[k32], ours[k64])
+    }
+  }' "$out/64" "$out/32"
