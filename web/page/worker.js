@@ -100,6 +100,8 @@ function drain() {
   }
 }
 
+// The module is inside this script: nothing is fetched, ever.
+self.fetch = undefined;
 KVModule().then((instance) => {
   module = instance;
   self.postMessage({ type: 'ready' });
