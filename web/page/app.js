@@ -133,17 +133,19 @@
     if (result === 'decrypted') {
       item.status = 'decrypted';
     } else if (result === 'wrongKey') {
+      pause();
       render(item);
       ask(text('IDS_WRONG_KEY'), [
-        ['kv-reenter', 'IDS_REENTER_KEY', () => { pause(); $('kv-passphrase').select(); $('kv-passphrase').focus(); }],
-        ['kv-skip', 'IDS_SKIP_FILE', () => { item.status = 'skipped'; settle(item); }],
+        ['kv-reenter', 'IDS_REENTER_KEY', () => { $('kv-passphrase').select(); $('kv-passphrase').focus(); }],
+        ['kv-skip', 'IDS_SKIP_FILE', () => { resume(); item.status = 'skipped'; settle(item); }],
       ]);
       return;
     } else if (result === 'newer') {
+      pause();
       render(item);
       ask(text('IDS_NEWER_LINE1') + text('IDS_NEWER_LINE2') + ' ' + text('IDS_TRY_ANYWAY'), [
-        ['kv-yes', 'IDS_YES', () => { item.answers |= kAnswerNewerYes; next(); }],
-        ['kv-no', 'IDS_NO', () => { item.status = 'skipped'; settle(item); }],
+        ['kv-yes', 'IDS_YES', () => { resume(); item.answers |= kAnswerNewerYes; next(); }],
+        ['kv-no', 'IDS_NO', () => { resume(); item.status = 'skipped'; settle(item); }],
       ]);
       return;
     } else {
@@ -160,11 +162,17 @@
     next();
   }
 
-  // A question waits for the user; Reenter Key ends the run until Decrypt is pressed again.
+  // While a question waits, the run stands still: Decrypt (or Enter in the
+  // passphrase field) tries the file again with the passphrase typed.
   function pause() {
     running = false;
     $('kv-cancel').disabled = true;
     $('kv-start').disabled = false;
+  }
+  function resume() {
+    running = true;
+    $('kv-cancel').disabled = false;
+    $('kv-start').disabled = true;
   }
 
   function endRun() {
