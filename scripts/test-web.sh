@@ -10,7 +10,7 @@ cd "$root"
 "$root/scripts/build-web.sh"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 ninja -C build/web/wasm -j2 kv_web_unit_tests kv_make_container >/dev/null
-node build/web/wasm/kv_web_unit_tests.js
+node --no-experimental-fetch build/web/wasm/kv_web_unit_tests.js
 maker="$root/build/web/make-container"
 printf '#!/bin/sh\nexec node --no-experimental-fetch "%s" "$@"\n' "$root/build/web/wasm/kv_make_container.js" > "$maker"
 chmod +x "$maker"

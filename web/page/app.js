@@ -58,7 +58,8 @@
   function onWorkerMessage(message) {
     const item = items.find((candidate) => candidate.id === message.item);
     if (message.type === 'message' && item) {
-      item.messages.push(message.text);
+      // The engine names the file by its place in the Worker; the user knows it by its own name.
+      item.messages.push(message.text.split(item.source).join(item.name));
       render(item);
     } else if (message.type === 'percent' && item) {
       item.done = item.file.size * message.percent / 100;
@@ -137,7 +138,12 @@
       render(item);
       ask(text('IDS_WRONG_KEY'), [
         ['kv-reenter', 'IDS_REENTER_KEY', () => { $('kv-passphrase').select(); $('kv-passphrase').focus(); }],
-        ['kv-skip', 'IDS_SKIP_FILE', () => { resume(); item.status = 'skipped'; settle(item); }],
+        ['kv-skip', 'IDS_SKIP_FILE', () => {
+          resume();
+          item.status = 'skipped';
+          item.messages.push(text('IDS_WRONG_KEY'));
+          settle(item);
+        }],
       ]);
       return;
     } else if (result === 'newer') {

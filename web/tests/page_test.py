@@ -230,8 +230,10 @@ def case_damaged_invalid_versions(page, made, shots, language='en'):
                                'invalid.kve': ('failed', None, None),
                                'obsolete.kve': ('failed', None, None)})
     listing = page.text('kv-list')
-    header_text = 'File header not found.'
-    assert header_text in listing, listing
+    assert '[E:16668] Error in file "invalid.kve".' in listing, listing
+    wrong_key = {'en': 'The password specified is wrong, or the file is corrupted.',
+                 'es': 'La contraseña especificada es incorrecta, o el archivo está corrompido.'}[language]
+    assert wrong_key in listing, listing
     obsolete_text = {'en': 'encrypted by an old version', 'es': 'encriptado por una versión antigua'}[language]
     assert obsolete_text in listing, listing
 
