@@ -3,6 +3,7 @@
 # layers and exits 1 when there is one:
 #
 #   base <- platform <- crypto <- payload <- engine <- shell <- {shell/win32, cli}
+#   engine <- web (the browser front end; its tests and benchmark stand apart)
 #
 # A folder includes its own headers and those of the layers before it. The
 # two front ends do not include each other. installer_helper/ stands apart
@@ -14,8 +15,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
-    --include='*.h' --include='*.cpp' --include='*.rc' \
-    base platform crypto payload engine shell cli installer_helper 2>/dev/null |
+    --include='*.h' --include='*.cpp' --include='*.rc' --exclude-dir=tests --exclude-dir=bench \
+    base platform crypto payload engine shell cli installer_helper web 2>/dev/null |
 awk '
 # The layer of a path: its rank and name; "" for paths outside the layers.
 function layer(path) {
@@ -28,6 +29,7 @@ function layer(path) {
     if (path ~ /^shell\/win32\//) return "6 win32"
     if (path ~ /^shell\//) return "5 shell"
     if (path ~ /^cli\//) return "6 cli"
+    if (path ~ /^web\//) return "6 web"
     if (path ~ /^installer_helper\//) return "9 installer_helper"
     if (path ~ /^resources\//) return "- resources"
     return ""
@@ -38,6 +40,7 @@ function allowed(fr, fn, tr, tn) {
     if (fn == "ui") return tn == "base" || tn == "platform"
     if (tn == "resources") return 1
     if (tn == "installer_helper") return 0
+    if (fn == "web") return tr + 0 < 5
     if (tn == "ui") return fn == "win32"
     return tr + 0 < fr + 0
 }
