@@ -20,6 +20,7 @@ import traceback
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 PASSPHRASE = 'web page passphrase'
@@ -268,6 +269,32 @@ def case_cancel(page, made, shots, language='en'):
     check_outputs(page, made, {'big.bin.kve': ('skipped', None, None), 'small.txt.kve': ('decrypted', 'small.txt', small)})
 
 
+def case_narrow_and_keyboard(page, made, shots):
+    """At 320 px nothing needs sideways scrolling; the keyboard alone reaches
+    the file chooser, the passphrase and Decrypt, and decrypts."""
+    sample = made.make('narrow/sample.txt.kve', text_like(3000, 15))
+    page.driver.set_window_size(320, 900)
+    try:
+        page.open()
+        width = page.driver.execute_script('return [document.documentElement.scrollWidth, window.innerWidth]')
+        assert width[0] <= width[1], f'the page is {width[0]} px wide in a {width[1]} px window'
+        order = []
+        page.driver.execute_script('document.activeElement && document.activeElement.blur()')
+        for _ in range(8):
+            ActionChains(page.driver).send_keys(Keys.TAB).perform()
+            order.append(page.driver.execute_script('return document.activeElement.id'))
+        for wanted in ('kv-language', 'kv-files', 'kv-passphrase', 'kv-start'):
+            assert wanted in order, f'Tab never reaches #{wanted}: {order}'
+        assert order.index('kv-files') < order.index('kv-passphrase') < order.index('kv-start'), order
+        page.add_files([sample])
+        page.driver.find_element(By.ID, 'kv-passphrase').send_keys(PASSPHRASE + Keys.ENTER)
+        page.wait_settled(1)
+        page.shot(shots, 'narrow-results-en')
+        check_outputs(page, made, {'sample.txt.kve': ('decrypted', 'sample.txt', sample)})
+    finally:
+        page.driver.set_window_size(1000, 1400)
+
+
 CASES = [
     ('each cipher, stored and compressed', case_each_cipher),
     ('a folder and a stored name', case_stored_name_and_folder),
@@ -279,6 +306,7 @@ CASES = [
     ('a newer version declined', case_newer_declined),
     ('Cancel, then another run', case_cancel),
     ('Spanish: Cancel', functools.partial(case_cancel, language='es')),
+    ('320 px wide, keyboard only', case_narrow_and_keyboard),
 ]
 
 
