@@ -13,12 +13,12 @@
 
 namespace kv::web {
 
-// What the page tells the module about one file (bit flags of TAttempt::Answers).
+// What the page already answered about one file (bit flags of DecryptAttempt's `answers`).
 enum : int {
     kAnswerNewerYes = 1,  // decrypt a file of a newer version
 };
 
-// What the page hears: a message text, the percent of the current file, a question.
+// What the page hears while an attempt runs: messages and the percent of the file.
 class CPageEvents {
 public:
     virtual ~CPageEvents() = default;
