@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, skipping what is already there.
-# Usage: scripts/install-deps.sh [native|all]
+# Usage: scripts/install-deps.sh [native|web|all]  (web: native and the browser build's tools)
 set -euo pipefail
 want="${1:-all}"
 
 # libisal-dev: the faster inflate of Linux builds; clang-14 and its run time:
 # the fuzzers; dpkg-dev, lintian, man-db: the .deb
 native_pkgs=(cmake g++ ninja-build googletest zlib1g-dev libisal-dev ccache pkg-config clang-14 libclang-rt-14-dev dpkg-dev lintian man-db)
+# emscripten: the browser build; chromium with its driver and selenium: the page's tests
+web_pkgs=(emscripten chromium chromium-driver python3-selenium)
 windows_pkgs=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine64 xvfb xauth qemu-user binutils-mingw-w64-i686 imagemagick nsis)
 
 missing=()
 pkgs=("${native_pkgs[@]}")
 [ "$want" = all ] && pkgs+=("${windows_pkgs[@]}")
+[ "$want" = all ] || [ "$want" = web ] && pkgs+=("${web_pkgs[@]}")
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
@@ -33,4 +36,9 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_i386 = 1 ]; then
     echo "install-deps: installing wine32:i386"
     apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null || echo "install-deps: WARNING: wine32:i386 could not be installed; 32-bit runs will be skipped" >&2
   fi
+fi
+
+# zlib's C source for the browser build (apt's source package).
+if [ "$want" = all ] || [ "$want" = web ]; then
+  "$(dirname "$0")/fetch-zlib-source.sh"
 fi

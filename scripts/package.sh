@@ -3,7 +3,9 @@
 #   kvdecrypt_<version>_<arch>.deb   the command-line program for Debian and Ubuntu
 #   KVDecrypt-<major.minor>-setup.exe the Windows installer (32-bit, English and Spanish)
 #   KVDecrypt.exe, kvdecrypt.exe, KVInstallerHelper.dll  the shipped Windows programs
-# Usage: scripts/package.sh [deb|windows|all]   (default: all)
+#   web/kvdecrypt.html               the browser page as one file (opens from disk)
+#   web/site/                        the same page as separate files, for a static host
+# Usage: scripts/package.sh [deb|windows|web|all]   (default: all)
 # Needs dpkg-dev and lintian for the .deb, nsis for the installer
 # (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -126,9 +128,19 @@ build_windows() {
   say "built $dist/KVDecrypt-$version-setup.exe"
 }
 
+build_web() {
+  "$root/scripts/build-web.sh" >/dev/null
+  rm -rf "$dist/web"
+  mkdir -p "$dist/web"
+  cp "$root/build/web/kvdecrypt.html" "$dist/web/kvdecrypt.html"
+  cp -r "$root/build/web/site" "$dist/web/site"
+  say "$dist/web/kvdecrypt.html, $dist/web/site/"
+}
+
 case "$want" in
   deb) build_deb ;;
   windows) build_windows ;;
-  all) build_deb; build_windows ;;
+  web) build_web ;;
+  all) build_deb; build_windows; build_web ;;
   *) echo "usage: scripts/package.sh [deb|windows|all]" >&2; exit 2 ;;
 esac

@@ -1,6 +1,6 @@
 // Writes one ".kve" container with the test encoder, for the command-line
 // tests and the shipped sample:
-//   kv_make_container OUT [--content TEXT] [--name NAME] [--initials BRTG]
+//   kv_make_container OUT [--content TEXT | --content-file PATH] [--name NAME] [--initials BRTG]
 //                         [--stored] [--passphrase BYTES] [--version M.m] [--corrupt]
 #include <cstdio>
 #include <string>
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         const std::string value = i + 1 < argc ? argv[i + 1] : "";
         if (option == "--content") plan.Content = value, ++i;
+        else if (option == "--content-file") plan.Content = kv::test::ReadWholeFile(value), ++i;
         else if (option == "--name") plan.Name = value, plan.NameFlag = 'Z', ++i;
         else if (option == "--initials") plan.Initials = value, ++i;
         else if (option == "--passphrase") plan.Passphrase = value, ++i;

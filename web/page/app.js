@@ -1,0 +1,375 @@
+// The page: takes files and folders, asks for the passphrase, hands each
+// file to the Worker (which runs the engine) and lists what came out.
+'use strict';
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const kAnswerNewerYes = 1;
+  const kResult = ['decrypted', 'wrongKey', 'newer', 'obsolete', 'failed'];
+
+  let language = (navigator.language || 'en').toLowerCase().startsWith('es') ? 'es' : 'en';
+  const asked = new URLSearchParams(location.search).get('lang');
+  if (asked === 'en' || asked === 'es') language = asked;
+
+  const text = (symbol) => (KV_TEXTS[language][symbol] ?? KV_TEXTS.en[symbol] ?? symbol).replace(/&(.)/g, '$1');
+  function format(symbol, ...values) {
+    let next = 0;
+    return text(symbol).replace(/%s/g, (mark) => (next < values.length ? String(values[next++]) : mark));
+  }
+
+  const items = [];   // { id, name, dir, file, sent, status, messages, answers, attempts, output, li, done }
+  let worker = null;
+  let running = false;
+  let current = null;
+  let runBytes = 0;
+  let runDone = 0;
+  let runStart = 0;
+
+  // --- texts ------------------------------------------------------------------
+  function applyTexts() {
+    document.documentElement.lang = language;
+    document.title = text('IDS_WEB_TITLE');
+    for (const element of document.querySelectorAll('[data-text]')) element.textContent = text(element.dataset.text);
+    $('kv-language').value = language;
+    if (worker) worker.postMessage({ type: 'language', spanish: language === 'es' });
+    items.forEach(render);
+    showSummary();
+  }
+
+  // --- the Worker ---------------------------------------------------------------
+  function createWorker() {
+    const inline = document.getElementById('kv-worker-source');
+    if (inline) {
+      const url = URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
+      const created = new Worker(url);
+      URL.revokeObjectURL(url);
+      return created;
+    }
+    return new Worker('worker.js');
+  }
+
+  function ensureWorker() {
+    if (worker) return;
+    worker = createWorker();
+    worker.onmessage = (event) => onWorkerMessage(event.data);
+    worker.postMessage({ type: 'language', spanish: language === 'es' });
+    for (const item of items) item.sent = false;
+  }
+
+  function onWorkerMessage(message) {
+    const item = items.find((candidate) => candidate.id === message.item);
+    if (message.type === 'message' && item) {
+      // The engine names the file by its place in the Worker; the user knows it by its own name.
+      item.messages.push(message.text.split(item.source).join(item.name));
+      render(item);
+    } else if (message.type === 'percent' && item) {
+      item.done = item.file.size * message.percent / 100;
+      showProgress();
+    } else if (message.type === 'output' && item) {
+      const name = message.path.substring(message.path.lastIndexOf('/') + 1);
+      item.output = { name, blob: message.blob, url: URL.createObjectURL(message.blob) };
+    } else if (message.type === 'result' && item) {
+      finishAttempt(item, kResult[message.result] || 'failed');
+    }
+  }
+
+  // --- the run ------------------------------------------------------------------
+  // The passphrase in the files' code page (Windows-1252); null when a
+  // character has no place there.
+  const kHigh = { 0x20AC: 0x80, 0x201A: 0x82, 0x0192: 0x83, 0x201E: 0x84, 0x2026: 0x85, 0x2020: 0x86, 0x2021: 0x87,
+    0x02C6: 0x88, 0x2030: 0x89, 0x0160: 0x8A, 0x2039: 0x8B, 0x0152: 0x8C, 0x017D: 0x8E, 0x2018: 0x91, 0x2019: 0x92,
+    0x201C: 0x93, 0x201D: 0x94, 0x2022: 0x95, 0x2013: 0x96, 0x2014: 0x97, 0x02DC: 0x98, 0x2122: 0x99, 0x0161: 0x9A,
+    0x203A: 0x9B, 0x0153: 0x9C, 0x017E: 0x9E, 0x0178: 0x9F };
+  function passphraseBytes() {
+    const typed = $('kv-passphrase').value;
+    const bytes = new Uint8Array(typed.length);
+    for (let i = 0; i < typed.length; ++i) {
+      const code = typed.charCodeAt(i);
+      const byte = code < 0x80 || (code >= 0xA0 && code <= 0xFF) ? code : kHigh[code];
+      if (byte === undefined) { bytes.fill(0); return null; }
+      bytes[i] = byte;
+    }
+    return bytes;
+  }
+
+  function start() {
+    hideQuestion();
+    if (running) return;
+    const waiting = items.filter((item) => item.status === 'waiting');
+    if (!waiting.length) { showSummary(); return; }
+    if (!$('kv-passphrase').value) { $('kv-summary').textContent = text('IDS_WEB_NO_PASSPHRASE'); $('kv-passphrase').focus(); return; }
+    running = true;
+    runBytes = waiting.reduce((sum, item) => sum + item.file.size, 0);
+    runDone = 0;
+    runStart = performance.now();
+    $('kv-cancel').disabled = false;
+    $('kv-start').disabled = true;
+    ensureWorker();
+    next();
+  }
+
+  function next() {
+    const item = items.find((candidate) => candidate.status === 'waiting');
+    if (!item) { endRun(); return; }
+    const bytes = passphraseBytes();
+    if (!bytes) {
+      $('kv-summary').textContent = text('IDS_WEB_PASSPHRASE_CHARS');
+      endRun();
+      return;
+    }
+    if (!item.sent) {
+      worker.postMessage({ type: 'add', entries: [{ path: item.source, file: item.file,
+        writeTime: (item.file.lastModified + 11644473600000) * 10000 }] });
+      item.sent = true;
+    }
+    current = item;
+    item.done = 0;
+    item.messages = [];
+    worker.postMessage({ type: 'attempt', item: item.id, source: item.source,
+      destination: `/out/${item.id}/${item.attempts++}`, passphrase: bytes, answers: item.answers }, [bytes.buffer]);
+    render(item);
+  }
+
+  function finishAttempt(item, result) {
+    current = null;
+    if (result === 'decrypted') {
+      item.status = 'decrypted';
+    } else if (result === 'wrongKey') {
+      pause();
+      render(item);
+      ask(text('IDS_WRONG_KEY'), [
+        ['kv-reenter', 'IDS_REENTER_KEY', () => { $('kv-passphrase').select(); $('kv-passphrase').focus(); }],
+        ['kv-skip', 'IDS_SKIP_FILE', () => {
+          resume();
+          item.status = 'skipped';
+          item.messages.push(text('IDS_WRONG_KEY'));
+          settle(item);
+        }],
+      ]);
+      return;
+    } else if (result === 'newer') {
+      pause();
+      render(item);
+      ask(text('IDS_NEWER_LINE1') + text('IDS_NEWER_LINE2') + ' ' + text('IDS_TRY_ANYWAY'), [
+        ['kv-yes', 'IDS_YES', () => { resume(); item.answers |= kAnswerNewerYes; next(); }],
+        ['kv-no', 'IDS_NO', () => { resume(); item.status = 'skipped'; settle(item); }],
+      ]);
+      return;
+    } else {
+      item.status = 'failed';
+    }
+    settle(item);
+  }
+
+  function settle(item) {
+    runDone += item.file.size;
+    item.done = 0;
+    render(item);
+    showProgress();
+    next();
+  }
+
+  // While a question waits, the run stands still: Decrypt (or Enter in the
+  // passphrase field) tries the file again with the passphrase typed.
+  function pause() {
+    running = false;
+    $('kv-cancel').disabled = true;
+    $('kv-start').disabled = false;
+  }
+  function resume() {
+    running = true;
+    $('kv-cancel').disabled = false;
+    $('kv-start').disabled = true;
+  }
+
+  function endRun() {
+    pause();
+    current = null;
+    showProgress();
+    showSummary();
+  }
+
+  // Cancel ends the Worker where it is: nothing of the file being decrypted
+  // reaches the page, and the next run starts a new Worker.
+  function cancel() {
+    if (!running && !current) return;
+    hideQuestion();
+    if (worker) { worker.terminate(); worker = null; }
+    if (current) {
+      current.status = 'skipped';
+      current.messages.push(text('IDS_WEB_CANCELLED'));
+      render(current);
+    }
+    endRun();
+    $('kv-start').focus();
+  }
+
+  // --- questions ------------------------------------------------------------------
+  function ask(question, buttons) {
+    $('kv-question-text').textContent = question;
+    const row = $('kv-question-buttons');
+    row.textContent = '';
+    for (const [id, symbol, action] of buttons) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.id = id;
+      button.textContent = text(symbol);
+      button.addEventListener('click', () => { hideQuestion(); action(); });
+      row.appendChild(button);
+    }
+    $('kv-question').hidden = false;
+    row.firstChild.focus();
+  }
+  function hideQuestion() { $('kv-question').hidden = true; }
+
+  // --- the list ---------------------------------------------------------------------
+  function render(item) {
+    if (!item.li) {
+      item.li = document.createElement('li');
+      item.li.setAttribute('data-kv-source', item.name);
+      $('kv-list').appendChild(item.li);
+    }
+    const li = item.li;
+    li.textContent = '';
+    if (['decrypted', 'verified', 'failed', 'skipped'].includes(item.status)) li.setAttribute('data-kv-status', item.status);
+    const status = document.createElement('span');
+    status.className = 'status';
+    status.textContent = text({ waiting: 'IDS_WEB_WAITING', decrypted: 'IDS_WEB_DECRYPTED', failed: 'IDS_WEB_FAILED',
+      skipped: 'IDS_WEB_SKIPPED' }[item.status]);
+    li.append(status, item.name);
+    if (item.output) {
+      li.append(' \u2192 ' + (item.dir ? item.dir + '/' : '') + item.output.name);
+      const link = document.createElement('a');
+      link.href = item.output.url;
+      link.download = item.output.name;
+      link.textContent = text('IDS_WEB_DOWNLOAD');
+      li.append(link);
+    }
+    for (const message of item.messages) {
+      const line = document.createElement('span');
+      line.className = 'message';
+      line.textContent = message;
+      li.append(line);
+    }
+  }
+
+  function showProgress() {
+    const done = runDone + (current ? current.done : 0);
+    $('kv-total').value = runBytes ? Math.round(1000 * done / runBytes) : 0;
+    const seconds = (performance.now() - runStart) / 1000;
+    if (!runBytes || seconds <= 0) { $('kv-speed').textContent = ''; return; }
+    const speed = done / seconds;
+    const left = speed > 0 ? Math.ceil((runBytes - done) / speed) : 0;
+    $('kv-speed').textContent = format('IDS_WEB_SPEED', (speed / 1e6).toFixed(1), running ? left : 0);
+  }
+
+  function showSummary() {
+    const decrypted = items.filter((item) => item.status === 'decrypted').length;
+    $('kv-summary').textContent = items.length && !running ? format('IDS_DECRYPTED_COUNT', decrypted) : '';
+    $('kv-save-all').hidden = decrypted === 0;
+  }
+
+  // --- taking files -------------------------------------------------------------------
+  function addFiles(entries) {
+    let added = 0;
+    for (const { file, path } of entries) {
+      if (!/\.kve$/i.test(file.name)) continue;
+      const id = items.length + 1;
+      const slash = path.lastIndexOf('/');
+      const item = { id, name: path, dir: slash > 0 ? path.substring(0, slash) : '', file, sent: false,
+        status: 'waiting', messages: [], answers: 0, attempts: 0, output: null, li: null, done: 0,
+        source: `/in/${id}/${file.name}` };
+      items.push(item);
+      render(item);
+      ++added;
+    }
+    if (!added && entries.length) $('kv-summary').textContent = text('IDS_WEB_NOTHING');
+    else showSummary();
+  }
+
+  // A dropped folder is walked through its entries, keeping the relative paths.
+  async function walkEntry(entry, prefix, found) {
+    if (entry.isFile) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+      found.push({ file, path: prefix + file.name });
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (!batch.length) break;
+        for (const child of batch) await walkEntry(child, prefix + entry.name + '/', found);
+      }
+    }
+  }
+
+  async function onDrop(event) {
+    event.preventDefault();
+    $('kv-drop').classList.remove('over');
+    const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+      .filter(Boolean);
+    const found = [];
+    if (entries.length) for (const entry of entries) await walkEntry(entry, '', found);
+    else for (const file of event.dataTransfer.files) found.push({ file, path: file.name });
+    addFiles(found);
+  }
+
+  // --- saving ------------------------------------------------------------------------
+  async function saveAll() {
+    const done = items.filter((item) => item.output);
+    if (window.showDirectoryPicker) {
+      let folder;
+      try { folder = await window.showDirectoryPicker({ mode: 'readwrite' }); } catch (error) { return; }
+      for (const item of done) {
+        let target = folder;
+        for (const part of item.dir.split('/').filter(Boolean)) target = await target.getDirectoryHandle(part, { create: true });
+        const handle = await target.getFileHandle(item.output.name, { create: true });
+        const writable = await handle.createWritable();
+        await item.output.blob.stream().pipeTo(writable);
+      }
+    } else {
+      for (const item of done) item.li.querySelector('a[download]').click();
+    }
+  }
+
+  function clearList() {
+    if (running) return;
+    for (const item of items) if (item.output) URL.revokeObjectURL(item.output.url);
+    items.length = 0;
+    $('kv-list').textContent = '';
+    if (worker) { worker.terminate(); worker = null; }
+    showSummary();
+    $('kv-total').value = 0;
+    $('kv-speed').textContent = '';
+  }
+
+  // --- wiring --------------------------------------------------------------------------
+  $('kv-files').addEventListener('change', (event) => {
+    addFiles([...event.target.files].map((file) => ({ file, path: file.name })));
+    event.target.value = '';
+  });
+  $('kv-folder').addEventListener('change', (event) => {
+    addFiles([...event.target.files].map((file) => ({ file, path: file.webkitRelativePath || file.name })));
+    event.target.value = '';
+  });
+  const drop = $('kv-drop');
+  drop.addEventListener('dragover', (event) => { event.preventDefault(); drop.classList.add('over'); });
+  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  drop.addEventListener('drop', onDrop);
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => { if (!drop.contains(event.target)) onDrop(event); });
+  document.addEventListener('paste', (event) => {
+    const files = [...(event.clipboardData ? event.clipboardData.files : [])];
+    if (files.length) addFiles(files.map((file) => ({ file, path: file.name })));
+  });
+  $('kv-passphrase').addEventListener('keydown', (event) => {
+    $('kv-caps').hidden = !event.getModifierState('CapsLock');
+    if (event.key === 'Enter') start();
+  });
+  $('kv-passphrase').addEventListener('keyup', (event) => { $('kv-caps').hidden = !event.getModifierState('CapsLock'); });
+  $('kv-show').addEventListener('change', (event) => { $('kv-passphrase').type = event.target.checked ? 'text' : 'password'; });
+  $('kv-start').addEventListener('click', start);
+  $('kv-cancel').addEventListener('click', cancel);
+  $('kv-save-all').addEventListener('click', saveAll);
+  $('kv-clear').addEventListener('click', clearList);
+  $('kv-language').addEventListener('change', (event) => { language = event.target.value; applyTexts(); });
+  applyTexts();
+})();

@@ -1,0 +1,65 @@
+#include "web/page_user.h"
+
+#include "texts/ui_text.h"
+#include "base/version.h"
+#include "platform/system_error.h"
+
+namespace kv::web {
+
+namespace {
+
+// The page shows the percent of the file; Cancel ends the Worker itself, so
+// the session never sees an abort request from here.
+class CPageProgress : public CProgressView {
+public:
+    explicit CPageProgress(CPageEvents& events) : events_(events) {}
+    void SetAction(int) override {}
+    void ShowPreparing() override {}
+    void SetItemCount(int) override {}
+    void ShowAlgorithms(const std::vector<std::string>&) override {}
+    void ShowPath(const std::string&) override {}
+    void SetPercent(int percent) override { events_.Percent(percent); }
+    int TaskbarState() const override { return state_; }
+    void SetTaskbarState(int state) override { state_ = state; }
+    bool AbortRequested() const override { return false; }
+
+private:
+    CPageEvents& events_;
+    int state_ = kTaskbarNormal;
+};
+
+}  // namespace
+
+std::unique_ptr<CProgressView> CPageUser::CreateProgress(const TDialogPlacement&) {
+    return std::make_unique<CPageProgress>(events_);
+}
+
+TOsErrorAnswer CPageUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
+    events_.Message(path + ": " + SystemMessageText(code));
+    return TOsErrorAnswer::Skip;
+}
+
+TWrongKeyAnswer CPageUser::AskWrongKey(const TDialogPlacement&, const std::string&) {
+    askedWrongKey_ = true;
+    return TWrongKeyAnswer::Skip;
+}
+
+// Each attempt writes into a folder of its own, so a name is never taken.
+TQuestionAnswer CPageUser::AskOverwrite(const TDialogPlacement&, int, const std::string&) { return TQuestionAnswer::Yes; }
+
+void CPageUser::ShowMessageBox(const std::string& text, TMessageIcon) { events_.Message(text); }
+
+TQuestionAnswer CPageUser::AskNewerVersion(const TDialogPlacement&, const std::string&, int, int) {
+    if (answers_ & kAnswerNewerYes) return TQuestionAnswer::Yes;
+    askedNewer_ = true;
+    return TQuestionAnswer::No;
+}
+
+void CPageUser::ShowObsoleteVersion(const TDialogPlacement&, const std::string&, int major, int minor) {
+    sawObsolete_ = true;
+    const std::string product = "Kestrelvane";
+    events_.Message("(" + std::to_string(major) + "." + std::to_string(minor) + ") " +
+                    FormatText(UiText(IDS_OBSOLETE_MESSAGE), {product, "Decrypter", product}));
+}
+
+}  // namespace kv::web

@@ -1,0 +1,390 @@
+#!/usr/bin/python3
+"""The browser page in real headless Chromium: a table of cases, each giving
+files to the page as a user would and comparing every output byte for byte
+with the content the container was made from. Also: no request leaves the
+page's own files, the single file works from disk, the separate files from a
+local host, and screenshots of each state in both languages."""
+import argparse
+import base64
+import functools
+import http.server
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+PASSPHRASE = 'web page passphrase'
+WRONG = 'not the passphrase'
+
+
+class Containers:
+    """Containers made by the tests' encoder, with the content each holds."""
+
+    def __init__(self, maker, folder):
+        self.maker = maker
+        self.folder = folder
+        self.content = {}
+
+    def make(self, name, content, *options, passphrase=PASSPHRASE):
+        path = os.path.join(self.folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        content_path = path + '.content'
+        with open(content_path, 'wb') as f:
+            f.write(content)
+        subprocess.run([self.maker, path, '--content-file', content_path, '--passphrase', passphrase, *options], check=True)
+        os.remove(content_path)
+        self.content[path] = content
+        return path
+
+
+def binary(size, seed):
+    return random.Random(seed).randbytes(size)
+
+
+def text_like(size, seed):
+    generator = random.Random(seed)
+    words = [b'kestrel', b'vane', b'folder', b'passphrase', b'\n', b'0123', b'\xc3\xa9t\xc3\xa9']
+    out = bytearray()
+    while len(out) < size:
+        out += generator.choice(words) + b' '
+    return bytes(out[:size])
+
+
+class Page:
+    def __init__(self, driver, url):
+        self.driver = driver
+        self.url = url
+
+    def open(self, language='en'):
+        self.driver.get(self.url + '?lang=' + language)
+        self.wait(lambda: self.driver.execute_script("return document.documentElement.lang") == language, 'page loaded')
+
+    def wait(self, condition, what, timeout=60):
+        end = time.time() + timeout
+        while time.time() < end:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError('timed out waiting for ' + what)
+
+    def add_files(self, paths):
+        self.driver.find_element(By.ID, 'kv-files').send_keys('\n'.join(paths))
+
+    def add_folder(self, path):
+        self.driver.find_element(By.ID, 'kv-folder').send_keys(path)
+
+    def type_passphrase(self, text):
+        field = self.driver.find_element(By.ID, 'kv-passphrase')
+        field.clear()
+        field.send_keys(text)
+
+    def start(self):
+        self.driver.find_element(By.ID, 'kv-start').click()
+
+    def click(self, element_id):
+        self.wait(lambda: self.driver.execute_script(
+            f"const e = document.getElementById('{element_id}'); return e && !e.closest('[hidden]')"), element_id)
+        self.driver.find_element(By.ID, element_id).click()
+
+    def statuses(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('[data-kv-source]')].map(e => [e.dataset.kvSource, e.dataset.kvStatus || null])")
+
+    def wait_settled(self, count):
+        return self.wait(lambda: (lambda s: s if len(s) == count and all(st for _, st in s) else None)(self.statuses()),
+                         f'{count} files settled')
+
+    def output(self, source):
+        """The name and bytes of the download offered for `source`."""
+        result = self.driver.execute_async_script("""
+            const done = arguments[1];
+            const item = [...document.querySelectorAll('[data-kv-source]')].find(e => e.dataset.kvSource === arguments[0]);
+            const link = item && item.querySelector('a[download]');
+            if (!link) { done(null); return; }
+            fetch(link.href).then(r => r.arrayBuffer()).then(b => {
+              const bytes = new Uint8Array(b); let s = '';
+              for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+              done([link.download, btoa(s)]);
+            }).catch(e => done(['error', String(e)]));""", source)
+        return None if result is None else (result[0], base64.b64decode(result[1]))
+
+    def text(self, element_id):
+        return self.driver.find_element(By.ID, element_id).text
+
+    def shot(self, folder, name):
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            self.driver.save_screenshot(os.path.join(folder, name + '.png'))
+
+
+def check_outputs(page, containers, expected):
+    """expected: source name -> (status, output name or None, container path or None)."""
+    statuses = dict(page.statuses())
+    assert set(statuses) == set(expected), f'files listed {sorted(statuses)}, expected {sorted(expected)}'
+    for source, (status, name, container) in expected.items():
+        assert statuses[source] == status, f'{source}: status {statuses[source]}, expected {status}'
+        got = page.output(source)
+        if name is None:
+            assert got is None, f'{source}: offers a download although {status}'
+            continue
+        assert got is not None, f'{source}: no download'
+        assert got[0] == name, f'{source}: output named {got[0]!r}, expected {name!r}'
+        assert got[1] == containers.content[container], f'{source}: output bytes differ ({len(got[1])} bytes)'
+
+
+# --- the cases --------------------------------------------------------------------
+def case_each_cipher(page, made, shots):
+    """Every cipher and the four-cipher chain, stored and compressed, in one run."""
+    expected = {}
+    paths = []
+    for initials in ('B', 'R', 'T', 'G', 'BRTG'):
+        for stored in (False, True):
+            name = f'{initials}-{"stored" if stored else "zlib"}.txt.kve'
+            content = (binary if stored else text_like)(200_000 + len(initials) * 1111, len(paths))
+            options = ['--initials', initials] + (['--stored'] if stored else [])
+            path = made.make('ciphers/' + name, content, *options)
+            paths.append(path)
+            expected[name] = ('decrypted', name[:-4], path)
+    page.open()
+    page.add_files(paths)
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait_settled(len(paths))
+    check_outputs(page, made, expected)
+    assert page.text('kv-summary') == f'Successfully decrypted {len(paths)} files.', page.text('kv-summary')
+
+
+def case_stored_name_and_folder(page, made, shots):
+    """A folder given whole: its files keep their folder; a stored name names the output."""
+    root = os.path.join(made.folder, 'tree')
+    a = made.make('tree/top.kve', text_like(5000, 7), '--name', 'Report (final).pdf')
+    b = made.make('tree/inner/deeper/data.bin.kve', binary(70_000, 8), '--stored')
+    with open(os.path.join(root, 'inner', 'not-encrypted.txt'), 'w') as f:
+        f.write('left alone')
+    page.open()
+    page.add_folder(root)
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait_settled(2)
+    check_outputs(page, made, {'tree/top.kve': ('decrypted', 'Report (final).pdf', a),
+                               'tree/inner/deeper/data.bin.kve': ('decrypted', 'data.bin', b)})
+
+
+def case_wrong_then_right(page, made, shots, language='en'):
+    """A wrong passphrase asks again; the right one then decrypts; Skip File skips."""
+    first = made.make('key/first.txt.kve', text_like(30_000, 3))
+    second = made.make('key/second.txt.kve', text_like(30_000, 4))
+    page.open(language)
+    page.add_files([first, second])
+    page.shot(shots, f'idle-{language}')
+    page.type_passphrase(WRONG)
+    page.start()
+    page.click('kv-reenter')
+    page.shot(shots, f'passphrase-{language}')
+    page.type_passphrase(PASSPHRASE + Keys.ENTER)
+    page.wait(lambda: page.statuses()[0][1], 'first file decrypted')
+    page.wait_settled(2)
+    check_outputs(page, made, {'first.txt.kve': ('decrypted', 'first.txt', first),
+                               'second.txt.kve': ('decrypted', 'second.txt', second)})
+    page.shot(shots, f'results-{language}')
+    third = made.make('key/third.txt.kve', text_like(1000, 5), passphrase='another one')
+    page.add_files([third])
+    page.start()
+    page.click('kv-skip')
+    page.wait_settled(3)
+    assert dict(page.statuses())['third.txt.kve'] == 'skipped'
+    expected = {'en': 'Successfully decrypted 2 files.', 'es': 'Se han desencriptado 2 archivos correctamente.'}[language]
+    assert page.text('kv-summary') == expected, page.text('kv-summary')
+
+
+def case_damaged_invalid_versions(page, made, shots, language='en'):
+    """A damaged body asks as a wrong passphrase does; a file that is no container,
+    an obsolete and a newer version are told with the program's texts."""
+    damaged = made.make('bad/damaged.kve', text_like(20_000, 9), '--corrupt')
+    newer = made.make('bad/newer.txt.kve', text_like(20_000, 10), '--version', '9.1')
+    invalid = os.path.join(made.folder, 'bad', 'invalid.kve')
+    with open(invalid, 'wb') as f:
+        f.write(b'this is not a container at all' * 10)
+    obsolete = made.make('bad/obsolete.kve', text_like(2_000, 11), '--version', '4.9')
+    page.open(language)
+    page.add_files([damaged, newer, invalid, obsolete])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.click('kv-skip')       # the damaged file
+    page.shot(shots, f'newer-question-{language}')
+    page.click('kv-yes')        # the newer version: decrypt anyway
+    page.wait_settled(4)
+    page.shot(shots, f'error-{language}')
+    check_outputs(page, made, {'damaged.kve': ('skipped', None, None),
+                               'newer.txt.kve': ('decrypted', 'newer.txt', newer),
+                               'invalid.kve': ('failed', None, None),
+                               'obsolete.kve': ('failed', None, None)})
+    listing = page.text('kv-list')
+    assert '[E:16668] Error in file "invalid.kve".' in listing, listing
+    wrong_key = {'en': 'The password specified is wrong, or the file is corrupted.',
+                 'es': 'La contraseña especificada es incorrecta, o el archivo está corrompido.'}[language]
+    assert wrong_key in listing, listing
+    obsolete_text = {'en': 'encrypted by an old version', 'es': 'encriptado por una versión antigua'}[language]
+    assert obsolete_text in listing, listing
+
+
+def case_newer_declined(page, made, shots):
+    newer = made.make('declined/newer.kve', text_like(2000, 12), '--version', '5.9')
+    page.open()
+    page.add_files([newer])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.click('kv-no')
+    page.wait_settled(1)
+    check_outputs(page, made, {'newer.kve': ('skipped', None, None)})
+
+
+def case_cancel(page, made, shots, language='en'):
+    """Cancel stops the file being decrypted (nothing of it is offered); a later run works."""
+    big = made.make('cancel/big.bin.kve', binary(48 << 20, 13), '--stored', '--initials', 'BRTG')
+    small = made.make('cancel/small.txt.kve', text_like(10_000, 14))
+    page.open(language)
+    page.add_files([big])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait(lambda: page.driver.execute_script("return document.getElementById('kv-total').value > 0"), 'progress')
+    page.shot(shots, f'progress-{language}')
+    page.click('kv-cancel')
+    page.wait_settled(1)
+    check_outputs(page, made, {'big.bin.kve': ('skipped', None, None)})
+    page.add_files([small])
+    page.start()
+    page.wait_settled(2)
+    check_outputs(page, made, {'big.bin.kve': ('skipped', None, None), 'small.txt.kve': ('decrypted', 'small.txt', small)})
+
+
+def case_narrow_and_keyboard(page, made, shots):
+    """At 320 px nothing needs sideways scrolling; the keyboard alone reaches
+    the file chooser, the passphrase and Decrypt, and decrypts."""
+    sample = made.make('narrow/sample.txt.kve', text_like(3000, 15))
+    page.driver.set_window_size(320, 900)
+    try:
+        page.open()
+        width = page.driver.execute_script('return [document.documentElement.scrollWidth, window.innerWidth]')
+        assert width[0] <= width[1], f'the page is {width[0]} px wide in a {width[1]} px window'
+        order = []
+        page.driver.execute_script('document.activeElement && document.activeElement.blur()')
+        for _ in range(8):
+            ActionChains(page.driver).send_keys(Keys.TAB).perform()
+            order.append(page.driver.execute_script('return document.activeElement.id'))
+        for wanted in ('kv-language', 'kv-files', 'kv-passphrase', 'kv-start'):
+            assert wanted in order, f'Tab never reaches #{wanted}: {order}'
+        assert order.index('kv-files') < order.index('kv-passphrase') < order.index('kv-start'), order
+        page.add_files([sample])
+        page.driver.find_element(By.ID, 'kv-passphrase').send_keys(PASSPHRASE + Keys.ENTER)
+        page.wait_settled(1)
+        page.shot(shots, 'narrow-results-en')
+        check_outputs(page, made, {'sample.txt.kve': ('decrypted', 'sample.txt', sample)})
+    finally:
+        page.driver.set_window_size(1000, 1400)
+
+
+CASES = [
+    ('each cipher, stored and compressed', case_each_cipher),
+    ('a folder and a stored name', case_stored_name_and_folder),
+    ('wrong passphrase, then the right one; skip', case_wrong_then_right),
+    ('Spanish: wrong passphrase, then the right one', functools.partial(case_wrong_then_right, language='es')),
+    ('damaged, invalid, obsolete and newer files', case_damaged_invalid_versions),
+    ('Spanish: damaged, invalid, obsolete and newer files',
+     functools.partial(case_damaged_invalid_versions, language='es')),
+    ('a newer version declined', case_newer_declined),
+    ('Cancel, then another run', case_cancel),
+    ('Spanish: Cancel', functools.partial(case_cancel, language='es')),
+    ('320 px wide, keyboard only', case_narrow_and_keyboard),
+]
+
+
+def outside_requests(driver):
+    """Every request the browser made that is not the page's own (file:, blob:, data:, the local host)."""
+    import json
+    urls = []
+    for entry in driver.get_log('performance'):
+        message = json.loads(entry['message'])['message']
+        if message.get('method') == 'Network.requestWillBeSent':
+            urls.append(message['params']['request']['url'])
+    own = ('file://', 'blob:', 'data:', 'http://127.0.0.1:')
+    return [url for url in urls if not url.startswith(own)]
+
+
+def new_driver(downloads):
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for argument in ('--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1000,1400',
+                     '--disable-background-networking', '--disable-component-update', '--no-first-run',
+                     '--disable-default-apps', '--disable-sync'):
+        options.add_argument(argument)
+    options.add_experimental_option('prefs', {'download.default_directory': downloads})
+    options.set_capability('goog:loggingPrefs', {'performance': 'ALL', 'browser': 'ALL'})
+    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
+def serve(folder):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=folder)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--single', required=True)
+    parser.add_argument('--site', required=True)
+    parser.add_argument('--maker', required=True)
+    parser.add_argument('--shots')
+    parser.add_argument('--only', help='run the cases whose title contains this text')
+    args = parser.parse_args()
+
+    passed = failed = 0
+    with tempfile.TemporaryDirectory(prefix='kv-web-') as folder:
+        made = Containers(args.maker, os.path.join(folder, 'in'))
+        driver = new_driver(os.path.join(folder, 'downloads'))
+        server = serve(args.site)
+        try:
+            runs = [(title, case, 'file://' + os.path.abspath(args.single)) for title, case in CASES]
+            runs.append(('separate files from a host', case_stored_name_and_folder,
+                         f'http://127.0.0.1:{server.server_address[1]}/index.html'))
+            for title, case, url in runs:
+                if args.only and args.only not in title:
+                    continue
+                driver.get_log('performance')
+                try:
+                    case(Page(driver, url), made, args.shots)
+                    outside = outside_requests(driver)
+                    assert not outside, f'requests outside the page: {outside}'
+                    passed += 1
+                    print(f'ok      {title}')
+                except Exception:
+                    failed += 1
+                    print(f'FAILED  {title}\n' + traceback.format_exc())
+                    errors = [e['message'] for e in driver.get_log('browser')]
+                    if errors:
+                        print('browser console:\n  ' + '\n  '.join(errors))
+        finally:
+            driver.quit()
+            server.shutdown()
+    print(f'{passed} passed, {failed} failed')
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
