@@ -6,14 +6,16 @@
 // With --many it decrypts a folder tree of 2,000 containers of 4 KiB each
 // (20 folders, Rijndael, half of them compressed) through a whole session,
 // as the command line runs it (into a destination folder, sources kept), and
-// reports files per second (best of three).
+// reports files per second (best of three). With --many --test it verifies
+// the same tree as kvdecrypt --test does (nothing written: the outputs go to
+// the dry-run file system's sink, the sources stay).
 //
 // With --peak it instead decodes one maximally compressed container (1 GiB of
 // zero bytes from about 1 MiB of body) and one whose first window already
 // overflows the trailer, and reports the process's peak resident memory.
 //
 //   cmake -S . -B build/bench -G Ninja -DKV_BUILD_BENCH=ON && ninja -C build/bench kv_decode_bench
-//   build/bench/bench/kv_decode_bench [--size MiB] | [--many] | [--peak]
+//   build/bench/bench/kv_decode_bench [--size MiB] | [--many [--test]] | [--peak]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "cli/dry_run_file_system.h"
 #include "crypto/crc32.h"
 #include "engine/process_command.h"
 #include "platform/clock.h"
@@ -207,7 +210,7 @@ void RemoveTree(const std::string& folder) {
     std::filesystem::remove_all(folder);
 }
 
-int RunMany() {
+int RunMany(bool testOnly) {
     constexpr int kFolders = 20;
     constexpr int kFilesPerFolder = 100;
     constexpr std::size_t kFileSize = 4096;
@@ -240,13 +243,15 @@ int RunMany() {
         CSilentUser user;
         TSessionCommand command;
         command.Items.push_back({tree, true});
-        command.DestinationFolder = out + "/";
+        if (!testOnly) command.DestinationFolder = out + "/";
         command.SourceDisposal = kSourceKeep;
         TOptions options;
         options.Key.SetKey(test::kTestPassphrase);
         options.IncludeSubfolders = true;
         options.ShowProgress = false;
-        TProcessCommand session(command, options, TSessionServices{user, SystemFileSystem(), SystemClock()});
+        cli::CDryRunFileSystem dryRun(SystemFileSystem());
+        CFileSystem& fileSystem = testOnly ? static_cast<CFileSystem&>(dryRun) : SystemFileSystem();
+        TProcessCommand session(command, options, TSessionServices{user, fileSystem, SystemClock()});
         const auto start = std::chrono::steady_clock::now();
         const int failures = session.Execute();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -257,8 +262,8 @@ int RunMany() {
         best = std::min(best, seconds);
         RemoveTree(out);
     }
-    std::printf("%d files of %zu bytes in %d folders: %.0f files/s (%.3f s, best of three)\n", files, kFileSize,
-                kFolders, files / best, best);
+    std::printf("%d files of %zu bytes in %d folders%s: %.0f files/s (%.3f s, best of three)\n", files, kFileSize,
+                kFolders, testOnly ? ", verified only" : "", files / best, best);
     return 0;
 }
 
@@ -266,7 +271,7 @@ int RunMany() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) return RunPeak();
-    if (argc > 1 && std::strcmp(argv[1], "--many") == 0) return RunMany();
+    if (argc > 1 && std::strcmp(argv[1], "--many") == 0) return RunMany(argc > 2 && std::strcmp(argv[2], "--test") == 0);
     std::size_t megabytes = 32;
     if (argc > 2 && std::strcmp(argv[1], "--size") == 0) megabytes = static_cast<std::size_t>(std::atoi(argv[2]));
     return RunSpeed(megabytes);

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #if defined(KV_BENCH_ISAL)
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #endif
 
@@ -43,14 +44,27 @@ private:
     std::uint8_t feedback_[16];
 };
 
+// The CRC-32 of the inflater's library: zlib's, or ISA-L's beside its inflate.
+std::uint32_t ZlibCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+}
+
+#if defined(KV_BENCH_ISAL)
+std::uint32_t IsaLCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
+    return crc32_gzip_refl(crc, data, size);
+}
+#endif
+
+using TCrcFunction = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::size_t);
+
 // CONTENT goes into the CRC, the rest into the trailer (NAME || CRC).
 class CSplitter {
 public:
-    explicit CSplitter(std::uint64_t contentLength) : left_(contentLength) {}
+    CSplitter(std::uint64_t contentLength, TCrcFunction crc) : left_(contentLength), crcOf_(crc) {}
 
     void Take(const std::uint8_t* data, std::size_t size) {
         const std::size_t content = static_cast<std::size_t>(std::min<std::uint64_t>(left_, size));
-        crc_ = crc32(crc_, data, static_cast<uInt>(content));
+        crc_ = crcOf_(crc_, data, content);
         left_ -= content;
         trailer_.append(reinterpret_cast<const char*>(data) + content, size - content);
     }
@@ -58,7 +72,7 @@ public:
     bool Verify() const {
         if (trailer_.size() < 4) return false;
         const std::size_t nameLength = trailer_.size() - 4;
-        const uLong crc = crc32(crc_, reinterpret_cast<const Bytef*>(trailer_.data()), static_cast<uInt>(nameLength));
+        const std::uint32_t crc = crcOf_(crc_, reinterpret_cast<const std::uint8_t*>(trailer_.data()), nameLength);
         std::uint32_t stored = 0;
         for (int i = 3; i >= 0; --i) stored = stored << 8 | static_cast<std::uint8_t>(trailer_[nameLength + i]);
         return crc == stored;
@@ -66,7 +80,8 @@ public:
 
 private:
     std::uint64_t left_;
-    uLong crc_ = crc32(0, nullptr, 0);
+    TCrcFunction crcOf_;
+    std::uint32_t crc_ = 0;
     std::string trailer_;
 };
 
@@ -168,7 +183,11 @@ bool ReferenceDecode(TLibrary library, const std::vector<TReferenceLink>& links,
     }
     std::vector<std::uint8_t> read(kReadSize);
     std::vector<std::uint8_t> window(kReadSize);
-    CSplitter splitter(body.ContentLength);
+#if defined(KV_BENCH_ISAL)
+    CSplitter splitter(body.ContentLength, body.IsaL ? IsaLCrc : ZlibCrc);
+#else
+    CSplitter splitter(body.ContentLength, ZlibCrc);
+#endif
     std::unique_ptr<CInflater> inflater;
     if (body.Compressed && !(inflater = MakeInflater(body.IsaL))) return false;
     for (std::size_t at = 0; at < body.Size; at += kReadSize) {

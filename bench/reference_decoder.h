@@ -26,7 +26,8 @@ struct TReferenceBody {
     bool Compressed = false;
     std::uint64_t ContentLength = 0;
     // Inflate with Intel's ISA-L (its zlib mode, which checks the Adler-32
-    // too) instead of zlib; only where the benchmark was built with it.
+    // too) and check with ISA-L's CRC-32 instead of zlib's; only where the
+    // benchmark was built with it.
     bool IsaL = false;
 };
 

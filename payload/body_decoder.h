@@ -17,6 +17,15 @@
 // over (the bytes inflated before it are kept) and an unended stream is not a
 // failure; decoding goes on to the end.
 //
+// Two processors: a compressed body whose CONTENT is at least
+// kTwoCoreContent bytes inflates on a thread of its own (CInflateWorker)
+// while this thread reads, decrypts, checks and writes. The bytes written, the
+// writes, the progress calls and the outcome are those of one thread; only the
+// reads run one read ahead of the writes (a read's dialog may come before the
+// writes of the read before it). When that read-ahead ends the body early (a
+// skip, an abort, a failure), what the read before it makes is still written
+// and judged first, and a failure found there wins, as on one thread.
+//
 // Raised: EUserAbort from the channel; CCompressionError when zlib cannot be
 // initialised (before the chain is touched); the chain's own exceptions.
 // On every exit after the chain's decode run has begun, the run is closed
@@ -33,15 +42,22 @@ namespace kv {
 class CBodyChannel;
 class TCipher;
 
+// Whether a compressed body may inflate on a second thread: Auto where the
+// machine has two processors and the content is large enough to pay for a
+// thread; the others force one way (tests compare them).
+enum class TCoreUse { One, Auto, Two };
+
 struct TBodySettings {
     bool Compressed = false;
     int CompressionLevel = 1;  // handed to the inflater, which ignores it
     bool NameStored = false;
     bool RepairMode = false;
     std::uint64_t ContentLength = 0;
+    TCoreUse Cores = TCoreUse::Auto;
 };
 
 constexpr std::uint32_t kBodyReadSize = 262144;
+constexpr std::uint64_t kTwoCoreContent = std::uint64_t{2} << 20;
 
 // `storedName` receives NAME when the outcome is Ok and a name is stored.
 TBodyOutcome DecodePayload(TCipher& chain, CBodyChannel& channel, const TBodySettings& settings, std::string& storedName);
