@@ -22,7 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kvdecrypt/ccache}" CCACHE_BASEDIR="$root"
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON >/dev/null
-ninja -C build/bench -j2 kv_compare_bench >/dev/null
+source "$root/scripts/lib-build.sh"
+kv_configure build/bench -DKV_BUILD_BENCH=ON
+kv_build build/bench kv_compare_bench >/dev/null
 exec build/bench/bench/kv_compare_bench "$@"
