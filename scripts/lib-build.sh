@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Configure, build and check: the one way every script calls CMake, Ninja and
 # CTest; sourced by ./test and scripts/*.sh (never run on its own).
 #   kv_configure DIR [CMAKE ARGS...]   a Ninja, RelWithDebInfo build tree

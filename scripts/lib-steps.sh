@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Named steps for ./test: each runs with its output in a log of its own, is
 # timed, and counts its passed and failed checks; sourced (never run alone).
 #   kv_run NAME [OPTIONS] -- COMMAND...     runs it; ./test goes on when it ended

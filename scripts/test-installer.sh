@@ -55,7 +55,8 @@ window_exe="$root/build/win32/tests/kv_family_window.exe"
 # boot happens here only when no earlier step made the base). Under emulation
 # Wine's X11 driver hangs; the null driver gives real windows and messages
 # without pixels.
-export WINEPREFIX="$(kv_prefix -installer)"
+WINEPREFIX="$(kv_prefix -installer)"
+export WINEPREFIX
 echo "fresh prefix $WINEPREFIX"
 kv_prefix_remake -installer null || die "the prefix could not be made"
 
