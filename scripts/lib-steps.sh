@@ -19,7 +19,7 @@ kv_steps_order=()
 rm -rf "$kv_steps_dir"
 mkdir -p "$kv_steps_dir"
 
-kv_run() { kv_step_parse "$@" && kv_step_body; }
+kv_run() { kv_step_parse "$@" && ( kv_step_body ); }  # a subshell: its own CPU count
 kv_start() {
   kv_step_parse "$@" || return
   kv_step_body &
@@ -61,10 +61,20 @@ kv_step_body() {
     kv_steps_say "$(printf '==== %s started (%d s)' "$name" "$start")"
     KV_STEP_COUNTS="$dir/$name.counts" "${kv_step_command[@]}" >"$dir/$name.log" 2>&1 </dev/null || status=$?
   fi
+  kv_step_cpu >"$dir/$name.cpu"
   echo $((SECONDS - kv_steps_began)) >"$dir/$name.end"
   kv_step_show "$name" "$status"
   echo "$status" >"$dir/$name.status"   # last: kv_wait reads it as the end
   return "$status"
+}
+
+# CPU seconds the step's processes used (user and system; Wine's servers,
+# which run detached, are not among them): unlike its time, this hardly
+# depends on what runs beside it.
+kv_step_cpu() {
+  local self children
+  { read -r self; read -r children; } < <(times)
+  awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d\n", t }' <<<"$children"
 }
 
 kv_steps_say() { ( flock 9; printf '%s\n' "$@" ) 9>"$kv_steps_dir/.print.lock"; }
@@ -108,7 +118,7 @@ kv_finish() {
   local dir=$kv_steps_dir name status counts passed failed all_passed=0 all_failed=0 overall=0
   kv_wait "${kv_steps_order[@]}"
   printf '\n==== time table (%d s in all)\n' $((SECONDS - kv_steps_began))
-  printf '  %-16s %7s %7s %7s  %-7s %s\n' step start end took result checks
+  printf '  %-16s %7s %7s %7s %7s  %-7s %s\n' step start end took cpu result checks
   for name in "${kv_steps_order[@]}"; do
     status=$(cat "$dir/$name.status")
     [ "$status" = 0 ] || overall=1
@@ -118,8 +128,9 @@ kv_finish() {
     [ "$status" = 0 ] || [ "$failed" != 0 ] || { passed=$((passed > 0 ? passed - 1 : 0)); failed=1; }
     if [ "$(cat "$dir/$name.setup")" = 1 ] && [ "$status" = 0 ]; then passed=-; failed=-
     else echo "$name $passed $failed" >>"$dir/.summary"; fi
-    printf '  %-16s %6ss %6ss %6ss  %-7s %s\n' "$name" "$(cat "$dir/$name.start")" "$(cat "$dir/$name.end")" \
-      $(( $(cat "$dir/$name.end") - $(cat "$dir/$name.start") )) "$([ "$status" = 0 ] && echo ok || echo FAILED)" \
+    printf '  %-16s %6ss %6ss %6ss %6ss  %-7s %s\n' "$name" "$(cat "$dir/$name.start")" "$(cat "$dir/$name.end")" \
+      $(( $(cat "$dir/$name.end") - $(cat "$dir/$name.start") )) "$(cat "$dir/$name.cpu" 2>/dev/null || echo 0)" \
+      "$([ "$status" = 0 ] && echo ok || echo FAILED)" \
       "$([ "$passed" = - ] || echo "$passed passed, $failed failed")"
   done
   printf '\n==== summary\n'
