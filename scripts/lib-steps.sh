@@ -115,24 +115,10 @@ kv_count_ctest() {  # log status
 }
 
 kv_finish() {
-  local dir=$kv_steps_dir name status counts passed failed all_passed=0 all_failed=0 overall=0
+  local dir=$kv_steps_dir name passed failed all_passed=0 all_failed=0
   kv_wait "${kv_steps_order[@]}"
-  printf '\n==== time table (%d s in all)\n' $((SECONDS - kv_steps_began))
-  printf '  %-16s %7s %7s %7s %7s  %-7s %s\n' step start end took cpu result checks
-  for name in "${kv_steps_order[@]}"; do
-    status=$(cat "$dir/$name.status")
-    [ "$status" = 0 ] || overall=1
-    if [ -s "$dir/$name.counts" ]; then counts=$(cat "$dir/$name.counts")
-    elif [ "$status" = 0 ]; then counts="1 0"; else counts="0 1"; fi
-    read -r passed failed <<<"$counts"
-    [ "$status" = 0 ] || [ "$failed" != 0 ] || { passed=$((passed > 0 ? passed - 1 : 0)); failed=1; }
-    if [ "$(cat "$dir/$name.setup")" = 1 ] && [ "$status" = 0 ]; then passed=-; failed=-
-    else echo "$name $passed $failed" >>"$dir/.summary"; fi
-    printf '  %-16s %6ss %6ss %6ss %6ss  %-7s %s\n' "$name" "$(cat "$dir/$name.start")" "$(cat "$dir/$name.end")" \
-      $(( $(cat "$dir/$name.end") - $(cat "$dir/$name.start") )) "$(cat "$dir/$name.cpu" 2>/dev/null || echo 0)" \
-      "$([ "$status" = 0 ] && echo ok || echo FAILED)" \
-      "$([ "$passed" = - ] || echo "$passed passed, $failed failed")"
-  done
+  rm -f "$dir/.summary"
+  kv_steps_table | tee "$dir/time-table.txt"
   printf '\n==== summary\n'
   if [ -e "$dir/.summary" ]; then
     while read -r name passed failed; do
@@ -141,5 +127,27 @@ kv_finish() {
     done <"$dir/.summary"
   fi
   echo "${all_passed} passed, ${all_failed} failed"
-  return $overall
+  ! grep -qvx 0 "$dir"/*.status
+}
+
+# Seconds since ./test began; cpu: the step's own CPU seconds. Writes the
+# counted steps' "name passed failed" lines to .summary.
+kv_steps_table() {
+  local dir=$kv_steps_dir name status counts passed failed start end cpu cpu_all=0
+  printf '\n==== time table (%d s in all; load average %s)\n' $((SECONDS - kv_steps_began)) "$(cut -d' ' -f1-3 /proc/loadavg)"
+  printf '  %-16s %7s %7s %7s %7s  %-7s %s\n' step start end took cpu result checks
+  for name in "${kv_steps_order[@]}"; do
+    status=$(cat "$dir/$name.status")
+    if [ -s "$dir/$name.counts" ]; then counts=$(cat "$dir/$name.counts")
+    elif [ "$status" = 0 ]; then counts="1 0"; else counts="0 1"; fi
+    read -r passed failed <<<"$counts"
+    [ "$status" = 0 ] || [ "$failed" != 0 ] || { passed=$((passed > 0 ? passed - 1 : 0)); failed=1; }
+    if [ "$(cat "$dir/$name.setup")" = 1 ] && [ "$status" = 0 ]; then passed=-
+    else echo "$name $passed $failed" >>"$dir/.summary"; fi
+    start=$(cat "$dir/$name.start"); end=$(cat "$dir/$name.end"); cpu=$(cat "$dir/$name.cpu" 2>/dev/null || echo 0)
+    cpu_all=$((cpu_all + cpu))
+    printf '  %-16s %6ss %6ss %6ss %6ss  %-7s %s\n' "$name" "$start" "$end" $((end - start)) "$cpu" \
+      "$([ "$status" = 0 ] && echo ok || echo FAILED)" "$([ "$passed" = - ] || echo "$passed passed, $failed failed")"
+  done
+  printf '  %-16s %7s %7s %7s %6ss\n' "all steps" "" "" "" "$cpu_all"
 }
