@@ -47,15 +47,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kvdecrypt/ccache}" CCACHE_BASEDIR="$root"
+source "$root/scripts/lib-build.sh"
 build() {  # width
   if [ "$1" = 64 ]; then
-    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON >/dev/null
-    ninja -C build/bench -j2 kv_compare_bench >/dev/null
+    kv_configure build/bench -DKV_BUILD_BENCH=ON
+    kv_build build/bench kv_compare_bench >/dev/null
   else
-    cmake -S . -B build/bench32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-i686.cmake" >/dev/null
-    ninja -C build/bench32 -j2 kv_compare_bench >/dev/null
+    kv_configure build/bench32 -DKV_BUILD_BENCH=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-i686.cmake"
+    kv_build build/bench32 kv_compare_bench >/dev/null
   fi
 }
 emulated_note() {

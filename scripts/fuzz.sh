@@ -4,24 +4,19 @@
 # and runs each target for the given time. Corpora grow in
 # build/fuzz/corpus/<target>; a crash leaves its input in build/fuzz/artifacts
 # and fails the run. Prints executions and coverage per target.
-# Usage: scripts/fuzz.sh [seconds-per-target]   (default 30)
+# Usage: scripts/fuzz.sh [seconds-per-target]   (default 30; 0 builds only)
 set -uo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/lib-build.sh"
 seconds="${1:-30}"
-jobs="${KV_JOBS:-2}"
-dir="$root/build/fuzz"
-export CCACHE_BASEDIR="$root"
+dir="$kv_root/build/fuzz"
 targets=(header_reader payload_decoder zlib_wrapper inflaters item_list stored_name command_line)
 
 cc=$(command -v clang-14) && cxx=$(command -v clang++-14) || { echo "fuzz: clang-14 is not installed" >&2; exit 1; }
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_HARDEN=OFF \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null || { echo "fuzz: configure failed" >&2; exit 1; }
-ninja -C "$dir" -j "$jobs" $(printf '%s_fuzz ' "${targets[@]}") kv_fuzz_seeds || { echo "fuzz: build failed" >&2; exit 1; }
+readarray -t args < <(kv_sanitized_args fuzzer-no-link,address,undefined)
+kv_configure "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${args[@]}" \
+  -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON || exit 1
+kv_build "$dir" $(printf '%s_fuzz ' "${targets[@]}") kv_fuzz_seeds || exit 1
+[ "$seconds" != 0 ] || exit 0   # 0: build only
 
 seeds="$dir/seeds"
 rm -rf "$seeds"

@@ -9,19 +9,17 @@
 # Needs dpkg-dev and lintian for the .deb, nsis for the installer
 # (scripts/install-deps.sh installs them).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/lib-build.sh"
+root=$kv_root
 want="${1:-all}"
 dist="$root/dist"
-jobs="${KV_JOBS:-2}"
-export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kvdecrypt/ccache}"
-export CCACHE_BASEDIR="$root"
 mkdir -p "$dist"
 
 say() { printf 'package: %s\n' "$*"; }
 
+# A tree that ./test (or a developer) configured already is used as it is.
 configure() {  # dir [cmake args...]
-  local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  [ -f "$1/build.ninja" ] || kv_configure "$@"
 }
 
 # A version text of base/version.h, the one home of the numbers.
@@ -44,7 +42,7 @@ debian_copyright() {
 
 build_deb() {
   configure "$root/build/native"
-  ninja -C "$root/build/native" -j "$jobs" kvdecrypt >/dev/null
+  kv_build "$root/build/native" kvdecrypt >/dev/null
   local version arch stage deb
   version=$(program_version)
   arch=$(dpkg --print-architecture)
@@ -107,7 +105,7 @@ CONTROL
 build_windows() {
   local win32="$root/build/win32"
   configure "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" -DKV_SMOKE_ONLY=ON
-  ninja -C "$win32" -j "$jobs" KVDecrypt kvdecrypt KVInstallerHelper >/dev/null
+  kv_build "$win32" KVDecrypt kvdecrypt KVInstallerHelper >/dev/null
   local file stage
   for file in KVDecrypt.exe kvdecrypt.exe KVInstallerHelper.dll; do
     cp "$win32/dist/$file" "$dist/$file"

@@ -15,17 +15,13 @@
 #     the user's own in the Start-menu folder and gives ".kve" back to the
 #     program that owned it before.
 # Needs the 32-bit build (build/win32, for kv_family_window.exe) and wine32.
-# Usage: scripts/test-installer.sh     Prefix: $XDG_CACHE_HOME/kvdecrypt/wine/installer-test
-#   KV_WINE_TEMPLATE=<a booted WoW64 prefix>: copied instead of booting a new one.
+# Usage: scripts/test-installer.sh     Prefix: wineprefix-installer (scripts/wine-env.sh),
+#   a fresh copy of the booted base prefix.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/wine-env.sh"
 started=$(date +%s)
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/kvdecrypt"
-export WINEPREFIX="$cache/wine/installer-test"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
-unset WINEARCH DISPLAY
-wine32=/usr/lib/wine/wine
-wine64=/usr/lib/wine/wine64
+unset DISPLAY
 limit="${KV_WINE_STEP_LIMIT:-1800}"   # seconds for one emulated step (a busy machine has needed 900)
 
 failures=0
@@ -34,22 +30,10 @@ check() {  # description command...
   if "$@" >/dev/null 2>&1; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
 }
 elapsed() { echo "$(( $(date +%s) - started )) s"; }
-die() { echo "test-installer: $*" >&2; /usr/lib/wine/wineserver -k 2>/dev/null; exit 1; }
-# One emulated 32-bit program run, its status returned. The emulator itself
-# sometimes dies of a host SIGSEGV (status 139) where a rerun passes, as in
-# cmake/wine-run: such a run is repeated once and says so.
-run32() {
-  local status=0
-  timeout -k 15 "$limit" $wine32 "$@" </dev/null >/dev/null 2>&1 || status=$?
-  if [ "$status" -eq 139 ]; then
-    echo "     the 32-bit emulator crashed (status 139); running $(basename "$1") once more"
-    status=0
-    timeout -k 15 "$limit" $wine32 "$@" </dev/null >/dev/null 2>&1 || status=$?
-  fi
-  return "$status"
-}
-# A Windows path on the host's drive Z:.
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+die() { echo "test-installer: $*" >&2; [ -n "${WINEPREFIX:-}" ] && kv_prefix_stop "$WINEPREFIX"; exit 1; }
+emulated() { timeout -k 15 "$limit" /usr/lib/wine/wine "$@" </dev/null >/dev/null 2>&1; }
+run32() { kv_run32 "$(basename "$1")" emulated "$@"; }  # program args...: its status
+winpath() { kv_winpath "$1"; }
 # A value of a registry key as the prefix saved it (the server writes the
 # registry files when it ends): the key as the file writes it (doubled
 # backslashes); the name @ is the default value.
@@ -65,24 +49,16 @@ setup=$(ls "$root"/dist/KVDecrypt-*-setup.exe 2>/dev/null | head -1)
 window_exe="$root/build/win32/tests/kv_family_window.exe"
 [ -f "$setup" ] || die "no dist/KVDecrypt-*-setup.exe: run scripts/package.sh windows first"
 [ -f "$window_exe" ] || die "no $window_exe: build build/win32 first"
-[ -x $wine32 ] || die "32-bit Wine ($wine32) is missing"
+[ -x /usr/lib/wine/wine ] || die "32-bit Wine (/usr/lib/wine/wine) is missing"
 
+# A copy of the booted base prefix in which nothing was installed yet (the
+# boot happens here only when no earlier step made the base). Under emulation
+# Wine's X11 driver hangs; the null driver gives real windows and messages
+# without pixels.
+WINEPREFIX="$(kv_prefix -installer)"
+export WINEPREFIX
 echo "fresh prefix $WINEPREFIX"
-/usr/lib/wine/wineserver -k 2>/dev/null
-rm -rf "$WINEPREFIX"
-mkdir -p "$(dirname "$WINEPREFIX")"
-if [ -n "${KV_WINE_TEMPLATE:-}" ]; then
-  # A booted WoW64 prefix in which nothing was installed yet: a copy saves the boot.
-  [ -f "$KV_WINE_TEMPLATE/system.reg" ] || die "KV_WINE_TEMPLATE is not a Wine prefix: $KV_WINE_TEMPLATE"
-  cp -a "$KV_WINE_TEMPLATE" "$WINEPREFIX"
-else
-  timeout -k 15 "$limit" $wine64 wineboot --init </dev/null >/dev/null 2>&1 || die "wineboot did not finish"
-  timeout 300 /usr/lib/wine/wineserver -w
-fi
-# Under emulation Wine's X11 driver hangs; the null driver gives real windows
-# and messages without pixels.
-grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg" ||
-  printf '\n%s\n%s\n' "[Software\\\\Wine\\\\Drivers] $(date +%s)" '"Graphics"="null"' >> "$WINEPREFIX/user.reg"
+kv_prefix_remake -installer null || die "the prefix could not be made"
 
 # What the machine held before this setup, written while the server is down:
 # another program's file type owns ".kve" (with a value and a list of its own
@@ -111,21 +87,7 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KVDe
 
 # The family's main program is running while the setup starts.
 log="$work/family.log"
-# Its emulator, too, may die of a host SIGSEGV before the window is up: then
-# it is started once more.
-family_window() {
-  local attempt status
-  for attempt in 1 2; do
-    status=0
-    $wine32 "$window_exe" TKestrelvaneFiles30MainFrm "Kestrelvane Files" "$(winpath "$log")" </dev/null >/dev/null 2>&1 || status=$?
-    [ "$status" -eq 139 ] && ! grep -q ready "$log" 2>/dev/null || break
-    echo "     the 32-bit emulator crashed (status 139); starting the stand-in window once more"
-  done
-}
-export -f family_window winpath
-export wine32 window_exe log
-(setsid bash -c family_window </dev/null &)
-for _ in $(seq "$limit"); do grep -q ready "$log" 2>/dev/null && break; sleep 1; done
+kv_stand_in_window "$window_exe" TKestrelvaneFiles30MainFrm "Kestrelvane Files" "$log" "$limit"
 check "the stand-in window of the main program runs" grep -q ready "$log"
 
 # The association runs the installed program for every user: a folder that
@@ -192,6 +154,6 @@ check "uninstalled: the earlier owner's type is left" test -n "$(reg_default "$s
 check "uninstalled: no KVDecrypt.Container type" sh -c "! grep -q 'KVDecrypt.Container' '$system_reg'"
 check "uninstalled: no uninstall entry" sh -c "! grep -qi 'Uninstall\\\\\\\\KVDecrypt\]' '$system_reg'"
 
-/usr/lib/wine/wineserver -k 2>/dev/null
+kv_prefix_stop "$WINEPREFIX"
 echo "test-installer: $failures failed ($(elapsed))"
 [ $failures = 0 ]

@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 tour="${KV_WINDOW_TOUR:-$root/build/win64/tests/windows/window_tour.exe}"
 shots="$(dirname "$(dirname "$(dirname "$tour")")")/screenshots"
 source "$root/scripts/wine-env.sh"
-wine=/usr/lib/wine/wine64
+wine=$(kv_wine_loader win64)
 [ -x "$tour" ] || { echo "build the 64-bit Windows configuration first (./test or ninja -C build/win64)" >&2; exit 1; }
 mkdir -p "$shots"
 # Its own prefix (the tour changes the DPI) and its own display.
@@ -67,7 +67,7 @@ dpi_key='HKCU\Control Panel\Desktop'
 set_dpi() {  # the prefix reads it when its server starts
   if [ "$1" = 96 ]; then "$wine" reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1 || true
   else "$wine" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; fi
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  kv_prefix_stop "$WINEPREFIX"
 }
 set_dpi 96
 

@@ -1,5 +1,5 @@
-# Wine for the Windows test runs; sourced by ./test, cmake/wine-run and
-# scripts/win32-screenshots.sh (never run on its own).
+# Wine for the Windows test runs; sourced by ./test, cmake/wine-run,
+# scripts/test-installer.sh and scripts/win32-screenshots.sh (never run on its own).
 #
 # Every prefix lives under KV_WINE_ROOT (~/.cache/kvdecrypt/wine by default):
 #   wineprefix-base    booted once; the others start as copies of it
@@ -7,6 +7,7 @@
 #   wineprefix64-ui    the desktop program's tests (they set its language)
 #   wineprefix64-shots the window tour (it changes the DPI)
 #   wineprefixwow      32-bit programs, through the 32-bit loader
+#   wineprefix-installer  the installer test's fresh machine (made anew each run)
 #
 # 32-bit programs run in a 64-bit prefix (WoW64): its syswow64 folder holds
 # the 32-bit DLLs, and Wine's own services stay 64-bit and run natively. Only
@@ -76,7 +77,12 @@ kv_prefix_stop() {  # prefix: its server and, with it, every process of it
 
 # Boots the base prefix once. A boot that did not complete leaves no marker,
 # so the next run starts it again from nothing instead of trusting half a prefix.
+# Steps that run side by side may ask at the same time: one boots, the others wait.
 kv_base_ready() {
+  mkdir -p "$KV_WINE_ROOT"
+  ( flock 9 && kv_base_boot ) 9>"$KV_WINE_ROOT/.base.lock"
+}
+kv_base_boot() {
   local base
   base=$(kv_prefix -base)
   [ -e "$base/.kv-booted" ] && return 0
@@ -115,10 +121,61 @@ kv_prefix_make() {  # name [null]
   kv_prefix_stop "$prefix"
   rm -rf "$prefix" "$prefix.tmp"
   cp -a "$(kv_prefix -base)" "$prefix.tmp" || return 1
-  if [ "${2:-}" = null ]; then
-    printf '\n%s\n%s\n' "[Software\\\\Wine\\\\Drivers] $(date +%s)" '"Graphics"="null"' >> "$prefix.tmp/user.reg"
-  fi
+  [ "${2:-}" != null ] || kv_prefix_null_display "$prefix.tmp"
   mv "$prefix.tmp" "$prefix"
+}
+
+kv_prefix_null_display() {  # prefix folder, its server down
+  grep -q '^"Graphics"="null"' "$1/user.reg" ||
+    printf '\n%s\n%s\n' "[Software\\\\Wine\\\\Drivers] $(date +%s)" '"Graphics"="null"' >> "$1/user.reg"
+}
+
+# A fresh copy: whatever an earlier run left in that prefix is gone.
+kv_prefix_remake() {  # name [null]
+  local prefix
+  prefix=$(kv_prefix "$1")
+  kv_prefix_stop "$prefix"
+  rm -rf "$prefix"
+  kv_prefix_make "$@"
+}
+
+# The emulator itself sometimes dies of a host SIGSEGV in a multi-threaded
+# 32-bit Wine process ("qemu: uncaught target signal 11", status 139) where a
+# rerun of the same program passes. Such a run is repeated once, and says so;
+# a second crash is the run's result. --unless names a check that tells when
+# the first run got far enough that a second one would be wrong (a window
+# that came up and was then closed by the test).
+kv_run32() {  # [--unless CHECK] what command...: the command's status
+  local unless=""
+  if [ "$1" = --unless ]; then unless=$2; shift 2; fi
+  local what=$1 status=0; shift
+  "$@" || status=$?
+  [ "$status" -eq 139 ] || return "$status"
+  if [ -n "$unless" ] && $unless; then return "$status"; fi
+  echo "the 32-bit emulator crashed (status 139); running $what once more" >&2
+  status=0
+  "$@" || status=$?
+  return "$status"
+}
+
+# A Windows path on the host's drive Z:.
+kv_winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# A stand-in for another program's main window (tests/kv_family_window.exe,
+# 32-bit): it runs detached, writes "ready" to its log once its window is up
+# and logs the messages it gets (WM_CLOSE, ...). Waits until it is ready.
+kv_stand_in_window() {  # exe class title log [seconds]: 0 once it is ready
+  local exe=$1 class=$2 title=$3 log=$4 limit=${5:-1800}
+  (setsid bash -c 'source "$0"; kv_stand_in_run "$@"' "${BASH_SOURCE[0]}" "$exe" "$class" "$title" "$log" \
+     </dev/null >/dev/null 2>&1 &)
+  for _ in $(seq "$limit"); do grep -q ready "$log" 2>/dev/null && return 0; sleep 1; done
+  return 1
+}
+kv_stand_in_run() {  # exe class title log (in the detached shell)
+  local log=$4
+  kv_stand_in_was_ready() { grep -q ready "$log" 2>/dev/null; }
+  kv_run32 --unless kv_stand_in_was_ready "the stand-in window" \
+    /usr/lib/wine/wine "$1" "$2" "$3" "$(kv_winpath "$log")"
 }
 
 # Readiness of the 32-bit side: the 32-bit kernel32.dll is in place and a
@@ -168,11 +225,13 @@ kv_wine_down() {  # name
   kv_prefix_stop "$(kv_prefix "$1")"
 }
 
-# A virtual display for the windows of the tests.
+# A virtual display for the windows of the tests: the first free one of the
+# range, or of KV_DISPLAY_RANGE ("first last") where several runs share a machine.
 kv_xvfb_pid=""
 kv_start_display() {  # first-display last-display [screen]
-  local n
-  for n in $(seq "$1" "$2"); do
+  local n first=$1 last=$2
+  if [ -n "${KV_DISPLAY_RANGE:-}" ]; then read -r first last <<<"$KV_DISPLAY_RANGE"; fi
+  for n in $(seq "$first" "$last"); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 "${3:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
     kv_xvfb_pid=$!
