@@ -27,14 +27,14 @@ fi
 
 if [ ${#missing[@]} -gt 0 ] || [ $need_i386 = 1 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
+  apt-get update -qq -o DPkg::Lock::Timeout=900
   if [ ${#missing[@]} -gt 0 ]; then
     echo "install-deps: installing ${missing[*]}"
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}" >/dev/null
   fi
   if [ $need_i386 = 1 ]; then
     echo "install-deps: installing wine32:i386"
-    apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null || echo "install-deps: WARNING: wine32:i386 could not be installed; 32-bit runs will be skipped" >&2
+    apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends wine32:i386 >/dev/null || echo "install-deps: WARNING: wine32:i386 could not be installed; 32-bit runs will be skipped" >&2
   fi
 fi
 
