@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/ui_text.h"
+#include "engine/notice.h"
 
 namespace kv::win {
 
@@ -19,6 +20,9 @@ std::wstring Utf8ToWide(const std::string& text);
 // each from its own encoding; any other text is taken as UTF-8 when it is all
 // valid UTF-8, else as ANSI.
 std::wstring MessageToWide(const std::string& text);
+// A session's message worded in the chosen language: its fixed parts from
+// UTF-8, each piece from ANSI.
+std::wstring NoticeToWide(const TNotice& notice);
 
 // The language the string tables are read in (chosen once at start-up).
 void SetResourceLanguage(bool spanish);

@@ -131,6 +131,40 @@ TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
     SetUiLanguage(TLanguage::English);
 }
 
+// A session's message arrives as its text id and pieces: the window words it
+// in the chosen language without recognising anything.
+TEST(MessageText, NoticeIsWordedFromItsIdAndPieces) {
+    const std::wstring folder = L"C:\\carpeta\\caf\u00e9";
+    const std::string ansiFolder = WideToAnsi(folder);
+    ASSERT_EQ(AnsiToWide(ansiFolder), folder) << "the ANSI code page " << GetACP() << " has no e-acute";
+    const std::string file = ansiFolder + "\\informe.doc.kve";
+    const std::wstring wideFile = folder + L"\\informe.doc.kve";
+    constexpr TLanguage es = TLanguage::Spanish;
+    const struct {
+        TLanguage Language;
+        TNotice Notice;
+        std::wstring Expected;
+    } cases[] = {
+        {es, TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {file, ansiFolder + "\\informe.doc"}),
+         L"No se ha desencriptado el archivo '" + wideFile + L"': su salida '" + folder +
+             L"\\informe.doc' ya la ha escrito esta ejecuci\u00f3n a partir de otro archivo encriptado."},
+        {TLanguage::English, TableNotice(IDS_OUTPUT_IS_SOURCE, {file}),
+         L"The file '" + wideFile + L"' was not decrypted: its output would replace the encrypted file itself."},
+        // A fixed English wording; its path is ANSI even where it would read as UTF-8.
+        {es, FixedNotice("[E:19985] Invalid file %s", {file}), L"[E:19985] Invalid file " + wideFile},
+        {es, FixedNotice("[E:16668] Error in file \"%s\".\r\nFile header not found.", {"\xc3\xa9.kve"}),
+         L"[E:16668] Error in file \"" + AnsiToWide("\xc3\xa9.kve") + L"\".\r\nFile header not found."},
+        // A piece that looks like a mark is not filled in again; a mark without a piece stays.
+        {TLanguage::English, FixedNotice("%s and %s", {"%s"}), L"%s and %s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NoticeText(c.Notice));
+        SetUiLanguage(c.Language);
+        EXPECT_EQ(NoticeToWide(c.Notice), c.Expected);
+    }
+    SetUiLanguage(TLanguage::English);
+}
+
 class ComTest : public ::testing::Test {
 protected:
     CCOMLibrary com_;
