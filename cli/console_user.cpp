@@ -59,9 +59,7 @@ bool CConsoleUser::RequestKey(CKey& key) {
     return ReadKey(key);
 }
 
-std::unique_ptr<CProgressView> CConsoleUser::CreateProgress() {
-    return std::make_unique<CConsoleProgress>(*this);
-}
+std::unique_ptr<CProgressView> CConsoleUser::CreateProgress() { return std::make_unique<CConsoleProgress>(*this); }
 
 int CConsoleUser::Choose(const std::vector<std::string>& captions) {
     std::string choices;

@@ -40,7 +40,8 @@ std::wstring SystemSentence(int code) {
 // knows it, to put the session's dialogs over it.
 class CRememberedProgress : public CProgressView {
 public:
-    CRememberedProgress(std::unique_ptr<TFormaProgress> form, TFormaProgress*& slot) : form_(std::move(form)), slot_(slot) {
+    CRememberedProgress(std::unique_ptr<TFormaProgress> form, TFormaProgress*& slot)
+        : form_(std::move(form)), slot_(slot) {
         slot_ = form_.get();
     }
     ~CRememberedProgress() override { slot_ = nullptr; }

@@ -18,7 +18,8 @@ TEST(Notice, IsWordedFromTheTableInTheChosenLanguageOrFromItsFixedWording) {
         {TLanguage::English, TableNotice(IDS_OUTPUT_IS_SOURCE, {"/d/a.kve"}),
          "The file '/d/a.kve' was not decrypted: its output would replace the encrypted file itself."},
         {TLanguage::Spanish, TableNotice(IDS_OUTPUT_IS_SOURCE, {"/d/a.kve"}),
-         "No se ha desencriptado el archivo '/d/a.kve': su salida reemplazar\xc3\xad" "a al propio archivo encriptado."},
+         "No se ha desencriptado el archivo '/d/a.kve': su salida reemplazar\xc3\xad"
+         "a al propio archivo encriptado."},
         // The fixed wording is the same in both languages.
         {TLanguage::Spanish, FixedNotice("[E:19986] Invalid file %s", {"/d/a.kve"}), "[E:19986] Invalid file /d/a.kve"},
         // A piece is never read as a mark; a mark without a piece stays.

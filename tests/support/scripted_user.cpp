@@ -106,7 +106,8 @@ TQuestionAnswer CScriptedUser::AskOverwrite(int operation, const std::string& pa
 }
 
 void CScriptedUser::ShowMessageBox(const TNotice& notice, TMessageIcon icon) {
-    Log.push_back(std::string(icon == TMessageIcon::Error ? "message error: " : "message warning: ") + NoticeText(notice));
+    Log.push_back(std::string(icon == TMessageIcon::Error ? "message error: " : "message warning: ") +
+                  NoticeText(notice));
 }
 
 TQuestionAnswer CScriptedUser::AskNewerVersion(const std::string& path, int major, int minor) {
