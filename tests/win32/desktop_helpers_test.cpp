@@ -94,14 +94,21 @@ TEST(WindowPlacement, CentresOverAnotherWindowAndRefusesAMissingOne) {
     }
 }
 
+// A folder and a file in it whose names have an e-acute, as the engine holds
+// them (ANSI) and as a window shows them.
+struct TAccentedPaths {
+    std::wstring Folder = L"C:\\carpeta\\caf\u00e9";
+    std::string AnsiFolder = WideToAnsi(Folder);
+    std::string File = AnsiFolder + "\\informe.doc.kve";
+    std::wstring WideFile = Folder + L"\\informe.doc.kve";
+};
+
 // The engine formats the table's UTF-8 texts with paths in the ANSI code
 // page; a window must show both as they are.
 TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
-    const std::wstring folder = L"C:\\carpeta\\caf\u00e9";
-    const std::string ansiFolder = WideToAnsi(folder);
+    const TAccentedPaths paths;
+    const auto& [folder, ansiFolder, file, wideFile] = paths;
     ASSERT_EQ(AnsiToWide(ansiFolder), folder) << "the ANSI code page " << GetACP() << " has no e-acute";
-    const std::string file = ansiFolder + "\\informe.doc.kve";
-    const std::wstring wideFile = folder + L"\\informe.doc.kve";
     constexpr TLanguage es = TLanguage::Spanish;
     const struct {
         TLanguage Language;
@@ -134,11 +141,9 @@ TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
 // A session's message arrives as its text id and pieces: the window words it
 // in the chosen language without recognising anything.
 TEST(MessageText, NoticeIsWordedFromItsIdAndPieces) {
-    const std::wstring folder = L"C:\\carpeta\\caf\u00e9";
-    const std::string ansiFolder = WideToAnsi(folder);
+    const TAccentedPaths paths;
+    const auto& [folder, ansiFolder, file, wideFile] = paths;
     ASSERT_EQ(AnsiToWide(ansiFolder), folder) << "the ANSI code page " << GetACP() << " has no e-acute";
-    const std::string file = ansiFolder + "\\informe.doc.kve";
-    const std::wstring wideFile = folder + L"\\informe.doc.kve";
     constexpr TLanguage es = TLanguage::Spanish;
     const struct {
         TLanguage Language;
