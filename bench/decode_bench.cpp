@@ -45,20 +45,20 @@ using namespace kv;
 // Answers nothing: a benchmark run that asks a question has failed.
 class CSilentUser : public CUserInteraction {
 public:
-    std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement&) override { return nullptr; }
-    void PumpMessages() override {}
-    bool Terminating() override { return false; }
-    TOsErrorAnswer AskOsError(const TDialogPlacement&, const std::string& path, int code) override {
+    std::unique_ptr<CProgressView> CreateProgress() override { return nullptr; }
+    bool StopRequested() override { return false; }
+    bool RequestKey(CKey&) override { return false; }
+    TOsErrorAnswer AskOsError(const std::string& path, int code) override {
         std::fprintf(stderr, "system error %d on %s\n", code, path.c_str());
         return TOsErrorAnswer::Abort;
     }
-    TWrongKeyAnswer AskWrongKey(const TDialogPlacement&, const std::string&) override { return TWrongKeyAnswer::Abort; }
-    TQuestionAnswer AskOverwrite(const TDialogPlacement&, int, const std::string&) override { return TQuestionAnswer::Abort; }
-    void ShowMessageBox(const std::string& text, TMessageIcon) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    TQuestionAnswer AskNewerVersion(const TDialogPlacement&, const std::string&, int, int) override {
-        return TQuestionAnswer::Abort;
+    TWrongKeyAnswer AskWrongKey(const std::string&) override { return TWrongKeyAnswer::Abort; }
+    TQuestionAnswer AskOverwrite(int, const std::string&) override { return TQuestionAnswer::Abort; }
+    void ShowMessageBox(const TNotice& notice, TMessageIcon) override {
+        std::fprintf(stderr, "%s\n", NoticeText(notice).c_str());
     }
-    void ShowObsoleteVersion(const TDialogPlacement&, const std::string&, int, int) override {}
+    TQuestionAnswer AskNewerVersion(const std::string&, int, int) override { return TQuestionAnswer::Abort; }
+    void ShowObsoleteVersion(const std::string&, int, int) override {}
 };
 
 struct TDecodeOutcome {

@@ -28,8 +28,9 @@ public:
     void ShowAlgorithms(const std::vector<std::string>& names) override;
     void ShowPath(const std::string& path) override;
     void SetPercent(int percent) override;
-    int TaskbarState() const override { return taskbarState_; }
-    void SetTaskbarState(int state) override { taskbarState_ = state; }
+    // A line has no state to show; the session's states pass it by.
+    TProgressState State() const override { return TProgressState::Preparing; }
+    void SetState(TProgressState) override {}
     bool AbortRequested() const override { return false; }
 
 private:
@@ -40,7 +41,6 @@ private:
     std::string action_;
     std::string path_;
     int percent_ = 0;
-    int taskbarState_ = kTaskbarIndeterminate;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point lastDrawn_;
 };

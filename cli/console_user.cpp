@@ -48,14 +48,18 @@ void CConsoleUser::Say(const std::string& item, const std::string& text) {
     if (OnMessage) OnMessage(item, line);
 }
 
-bool CConsoleUser::Terminating() {
+bool CConsoleUser::StopRequested() {
     if (AbortSignalled()) aborted_ = true;
     return aborted_;
 }
 
-std::unique_ptr<CProgressView> CConsoleUser::CreateProgress(const TDialogPlacement&) {
-    return std::make_unique<CConsoleProgress>(*this);
+bool CConsoleUser::RequestKey(CKey& key) {
+    if (!ReadKey) return false;
+    ClearProgressLine();
+    return ReadKey(key);
 }
+
+std::unique_ptr<CProgressView> CConsoleUser::CreateProgress() { return std::make_unique<CConsoleProgress>(*this); }
 
 int CConsoleUser::Choose(const std::vector<std::string>& captions) {
     std::string choices;
@@ -89,7 +93,7 @@ std::string OsErrorLine(const std::string& path, int code) {
     return path + ": " + ErrorNumberText(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")";
 }
 
-TOsErrorAnswer CConsoleUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
+TOsErrorAnswer CConsoleUser::AskOsError(const std::string& path, int code) {
     // Before the first encrypted file (while folders are walked) the message
     // is about the path itself.
     Say(currentItem_.empty() ? path : currentItem_, OsErrorLine(path, code));
@@ -101,7 +105,7 @@ TOsErrorAnswer CConsoleUser::AskOsError(const TDialogPlacement&, const std::stri
     }
 }
 
-TWrongKeyAnswer CConsoleUser::AskWrongKey(const TDialogPlacement&, const std::string& path) {
+TWrongKeyAnswer CConsoleUser::AskWrongKey(const std::string& path) {
     Error(path + ": " + UiText(IDS_WRONG_KEY));
     if (!settings_.Interactive) return settings_.Repair ? TWrongKeyAnswer::Repair : TWrongKeyAnswer::Skip;
     std::vector<std::string> captions{UiText(IDS_REENTER_KEY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)};
@@ -114,7 +118,7 @@ TWrongKeyAnswer CConsoleUser::AskWrongKey(const TDialogPlacement&, const std::st
     }
 }
 
-TQuestionAnswer CConsoleUser::AskOverwrite(const TDialogPlacement&, int, const std::string& path) {
+TQuestionAnswer CConsoleUser::AskOverwrite(int, const std::string& path) {
     if (settings_.OverwriteIsHarmless) return TQuestionAnswer::YesToAll;
     if (settings_.Yes) return TQuestionAnswer::YesToAll;
     if (!settings_.Interactive) {
@@ -132,9 +136,9 @@ TQuestionAnswer CConsoleUser::AskOverwrite(const TDialogPlacement&, int, const s
     }
 }
 
-void CConsoleUser::ShowMessageBox(const std::string& text, TMessageIcon) { Error(text); }
+void CConsoleUser::ShowMessageBox(const TNotice& notice, TMessageIcon) { Error(NoticeText(notice)); }
 
-TQuestionAnswer CConsoleUser::AskNewerVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+TQuestionAnswer CConsoleUser::AskNewerVersion(const std::string& path, int major, int minor) {
     const std::string version = std::to_string(major) + "." + std::to_string(minor);
     const std::string statement = FormatText(UiText(IDS_CLI_NEWER_QUESTION), {path, version, kVersionShortText});
     if (settings_.Yes) return TQuestionAnswer::YesToAll;
@@ -152,7 +156,7 @@ TQuestionAnswer CConsoleUser::AskNewerVersion(const TDialogPlacement&, const std
     }
 }
 
-void CConsoleUser::ShowObsoleteVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+void CConsoleUser::ShowObsoleteVersion(const std::string& path, int major, int minor) {
     obsolete_ = true;
     const std::string product = "Kestrelvane";
     Error(path + " (" + std::to_string(major) + "." + std::to_string(minor) + "): " +

@@ -50,16 +50,19 @@ public:
     void Error(const std::string& text);
     void ClearProgressLine();
 
-    std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement& placement) override;
-    void PumpMessages() override {}
-    bool Terminating() override;
-    TOsErrorAnswer AskOsError(const TDialogPlacement& placement, const std::string& path, int code) override;
-    TWrongKeyAnswer AskWrongKey(const TDialogPlacement& placement, const std::string& path) override;
-    TQuestionAnswer AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) override;
-    void ShowMessageBox(const std::string& text, TMessageIcon icon) override;
-    TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
-                                    int minor) override;
-    void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) override;
+    // Reads the passphrase when the session asks for it: true with the key
+    // filled; false when none was given. Unset: the session gets none.
+    std::function<bool(CKey& key)> ReadKey;
+
+    std::unique_ptr<CProgressView> CreateProgress() override;
+    bool StopRequested() override;
+    bool RequestKey(CKey& key) override;
+    TOsErrorAnswer AskOsError(const std::string& path, int code) override;
+    TWrongKeyAnswer AskWrongKey(const std::string& path) override;
+    TQuestionAnswer AskOverwrite(int operation, const std::string& path) override;
+    void ShowMessageBox(const TNotice& notice, TMessageIcon icon) override;
+    TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) override;
+    void ShowObsoleteVersion(const std::string& path, int major, int minor) override;
 
     // Used by the progress line.
     void DrawProgress(const std::string& line);

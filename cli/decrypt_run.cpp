@@ -200,12 +200,11 @@ int RunDecrypt(TCliOptions& options) {
     session.StoredNameToPath = [codePage](const std::string& stored) { return StoredNameToFileName(stored, codePage); };
     if (options.Mode == TMode::Info) return WithUnreadPaths(ShowHeaders(session, files, user), named, session);
 
-    session.OnRequestKey = [&user, codePage](CKey& key) {
-        user.ClearProgressLine();
+    user.ReadKey = [&user, codePage](CKey& key) {
         for (;;) {
             std::optional<CSecretText> typed = ReadPassphraseFromTerminal(UiText(IDS_CLI_PASSPHRASE_PROMPT));
-            if (!typed) return;  // the key stays empty: the session ends as aborted
-            if (InstallKey(*typed, codePage, key, user)) return;
+            if (!typed) return false;  // the session ends as aborted
+            if (InstallKey(*typed, codePage, key, user)) return true;
         }
     };
     std::uint64_t decrypted = 0;

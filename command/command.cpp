@@ -49,6 +49,8 @@ void TCustomCommand::Reset() {
     session_ = TSessionCommand{};
     session_.Operation = -1;
     session_.SourceDisposal = 0;
+    parentWindow_ = 0;
+    parentRect_ = TWindowRect{};
 }
 
 bool TCustomCommand::SetParams(const TCommandParams& params) {
@@ -122,9 +124,9 @@ bool TCustomCommand::SetParentWindow(std::uintptr_t window) {
     if (window == 0) return false;
     TWindowRect rect;
     if (!desktop_.RootOwnerRect(window, rect)) return false;
-    session_.ParentRect = rect;
+    parentRect_ = rect;
     if (desktop_.IsWholeDesktop(rect)) return true;
-    session_.ParentWindow = window;
+    parentWindow_ = window;
     return false;
 }
 

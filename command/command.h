@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/session_command.h"
+#include "command/desktop_shell.h"
 
 namespace kv {
 
@@ -62,8 +63,12 @@ public:
     bool SetParentWindow(std::uintptr_t window);
 
     // What the session reads: items with folder flags, DestinationFolder,
-    // SourceDisposal, Operation, ParentWindow and ParentRect.
+    // SourceDisposal and Operation.
     const TSessionCommand& Session() const { return session_; }
+    // The window the run belongs to (0 for none) and its rectangle when the
+    // run started: where a desktop front end centres the run's dialogs.
+    std::uintptr_t ParentWindow() const { return parentWindow_; }
+    const TWindowRect& ParentRect() const { return parentRect_; }
     const std::string& NetHoodFolder() const { return netHoodFolder_; }
 
 private:
@@ -71,6 +76,8 @@ private:
     CDesktopShell& desktop_;
     std::string netHoodFolder_;
     TSessionCommand session_;
+    std::uintptr_t parentWindow_ = 0;
+    TWindowRect parentRect_;
 };
 
 class TCommand : public TCustomCommand {

@@ -3,11 +3,18 @@
 // shortcuts, the user's network-places folder and the windows that dialogs
 // are centred on. Windows supplies a real one; elsewhere NoDesktopShell()
 // has no shortcuts, no network places and no windows.
+#include <cstdint>
 #include <string>
 
-#include "engine/session_command.h"
-
 namespace kv {
+
+// A window's rectangle in screen coordinates.
+struct TWindowRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
 
 class CDesktopShell {
 public:

@@ -46,7 +46,8 @@ bool TProcessCommand::DecodeBody(CFile& source, CFile& target, bool compressed, 
     if (outcome == TBodyOutcome::KeyFailed || (compressed && InvalidFileCode(outcome) != 0)) {
         DecryptHelper.KeyFailed = true;
     } else if (const int code = InvalidFileCode(outcome)) {
-        ShowMessageBox("[E:" + std::to_string(code) + "] Invalid file " + CurrentPath, TMessageIcon::Error);
+        ShowMessageBox(FixedNotice("[E:" + std::to_string(code) + "] Invalid file %s", {CurrentPath}),
+                       TMessageIcon::Error);
     }
     return false;
 }

@@ -90,7 +90,7 @@ bool TProcessCommand::IsListedFile(CFile& source, const CFileItem& item) {
     TFileIdentity opened;
     if (!Retrying(CurrentPath, [&] { return source.Identity(opened); })) return false;
     if (opened == item.Identity) return true;
-    ShowMessageBox(FormatUiText(IDS_FILE_REPLACED, CurrentPath), TMessageIcon::Error);
+    ShowMessageBox(TableNotice(IDS_FILE_REPLACED, {CurrentPath}), TMessageIcon::Error);
     return false;
 }
 
@@ -107,15 +107,15 @@ bool TProcessCommand::DisposeOfSource(const CFileItem& item) {
         deleted = done && matched;
         replaced = done && !matched;
     } catch (...) {
-        ShowMessageBox(FormatUiText(IDS_SOURCE_NOT_DELETED, CurrentPath), TMessageIcon::Warning);
+        ShowMessageBox(TableNotice(IDS_SOURCE_NOT_DELETED, {CurrentPath}), TMessageIcon::Warning);
         throw;
     }
     if (deleted) {
         inputIdentities_.erase({item.Identity.Volume, item.Identity.Index});
-        services_.User.NotifyShell(TShellChange::FileDeleted, CurrentPath, std::string());
+        services_.User.FileSystemChanged(TFileChange::FileDeleted, CurrentPath, std::string());
         return true;
     }
-    ShowMessageBox(FormatUiText(replaced ? IDS_SOURCE_REPLACED : IDS_SOURCE_NOT_DELETED, CurrentPath),
+    ShowMessageBox(TableNotice(replaced ? IDS_SOURCE_REPLACED : IDS_SOURCE_NOT_DELETED, {CurrentPath}),
                    TMessageIcon::Warning);
     return false;
 }
@@ -144,7 +144,7 @@ SystemCode TProcessCommand::CreateTemporary(TOutputNames& names, std::unique_ptr
 
 bool TProcessCommand::DiscardOutput(const std::string& outputName) {
     if (DeleteRetry(outputName)) return true;
-    ShowMessageBox(FormatUiText(IDS_TEMPORARY_LEFT, outputName), TMessageIcon::Warning);
+    ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
     return false;
 }
 
@@ -152,7 +152,7 @@ bool TProcessCommand::DiscardOutput(const std::string& outputName) {
 // file that cannot be removed is named so that it is not silently left.
 void TProcessCommand::DiscardOutputQuietly(const std::string& outputName) {
     if (services_.Files.Delete(outputName) != 0 && services_.Files.FileExists(outputName))
-        ShowMessageBox(FormatUiText(IDS_TEMPORARY_LEFT, outputName), TMessageIcon::Warning);
+        ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
 }
 
 bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
@@ -170,7 +170,7 @@ bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
     TFileIdentity written;
     if (services_.Files.GetIdentity(names.Target, written) == 0) writtenIdentities_.push_back(written);
     RestoreAttributes(CurrentAttributes, names.Target);
-    services_.User.NotifyShell(TShellChange::FileCreated, names.Target, std::string());
+    services_.User.FileSystemChanged(TFileChange::FileCreated, names.Target, std::string());
     LastOutputPath = names.Target;
     return true;
 }
@@ -190,7 +190,7 @@ bool TProcessCommand::ChooseOutput(CFile& source, const CFileItem& item, TOutput
     }
     names.Output = FindTemporaryName(names.Folder, names.TemporaryAttempts);
     if (names.Output.empty()) {
-        ShowMessageBox(FormatUiText(IDS_NO_TEMPORARY_NAME, CurrentPath), TMessageIcon::Error);
+        ShowMessageBox(TableNotice(IDS_NO_TEMPORARY_NAME, {CurrentPath}), TMessageIcon::Error);
         return false;
     }
     return true;
@@ -229,13 +229,13 @@ bool TProcessCommand::AcceptTarget(const std::string& target, const TFileIdentit
     switch (ProtectionOf(target, source)) {
         case TProtection::None: break;
         case TProtection::Source:
-            ShowMessageBox(FormatUiText(IDS_OUTPUT_IS_SOURCE, CurrentPath), TMessageIcon::Error);
+            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_SOURCE, {CurrentPath}), TMessageIcon::Error);
             return false;
         case TProtection::Input:
-            ShowMessageBox(FormatText(UiText(IDS_OUTPUT_IS_INPUT), {CurrentPath, target}), TMessageIcon::Error);
+            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_INPUT, {CurrentPath, target}), TMessageIcon::Error);
             return false;
         case TProtection::Written:
-            ShowMessageBox(FormatText(UiText(IDS_OUTPUT_WRITTEN_THIS_RUN), {CurrentPath, target}), TMessageIcon::Error);
+            ShowMessageBox(TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {CurrentPath, target}), TMessageIcon::Error);
             return false;
     }
     exists = services_.Files.FileExists(target);
@@ -305,7 +305,7 @@ bool TProcessCommand::GiveFinalName(TOutputNames& names, const std::string& stor
         if (DecryptHelper.NameStored) {
             const std::string localName = StoredNameToPath ? StoredNameToPath(storedName) : storedName;
             if (!IsPlainStoredName(localName)) {
-                ShowMessageBox(FormatUiText(IDS_UNSAFE_STORED_NAME, CurrentPath), TMessageIcon::Error);
+                ShowMessageBox(TableNotice(IDS_UNSAFE_STORED_NAME, {CurrentPath}), TMessageIcon::Error);
                 DiscardOutput(names.Output);
                 return false;
             }

@@ -54,7 +54,7 @@ void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
     if (!HasExtension(item->Path, kEncryptedExtension)) return;
     if (item->Attributes & kAttributeDevice) {
         // Reading a pipe or a device could wait for ever; it is named, not opened.
-        ShowMessageBox(FormatUiText(IDS_NOT_REGULAR_FILE, item->Path), TMessageIcon::Warning);
+        ShowMessageBox(TableNotice(IDS_NOT_REGULAR_FILE, {item->Path}), TMessageIcon::Warning);
         return;
     }
     // A named file, or a walked one whose listing does not tell its identity.
@@ -125,7 +125,7 @@ bool TProcessCommand::ScanFolder(const TListedFolder& listed, std::deque<TListed
             return false;
         }
         if (!(found == listed.Identity)) {
-            ShowMessageBox(FormatUiText(IDS_FOLDER_REPLACED, folder), TMessageIcon::Error);
+            ShowMessageBox(TableNotice(IDS_FOLDER_REPLACED, {folder}), TMessageIcon::Error);
             ++foldersPassedOver_;
             unreadPaths_.push_back(folder);
             return false;

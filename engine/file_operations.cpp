@@ -8,13 +8,13 @@ namespace kv {
 
 bool TProcessCommand::DeleteRetry(const std::string& path) {
     if (!Retrying(path, [&] { return services_.Files.Delete(path); })) return false;
-    services_.User.NotifyShell(TShellChange::FileDeleted, path, std::string());
+    services_.User.FileSystemChanged(TFileChange::FileDeleted, path, std::string());
     return true;
 }
 
 bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
     if (!Retrying(from, [&] { return services_.Files.Move(from, to); })) return false;
-    services_.User.NotifyShell(TShellChange::Renamed, from, to);
+    services_.User.FileSystemChanged(TFileChange::Renamed, from, to);
     return true;
 }
 
@@ -28,7 +28,7 @@ bool TProcessCommand::EnsureFolder(const std::string& base, const std::string& p
     if (path.empty()) return true;
     const bool existed = services_.Files.FolderExists(path);
     if (!Retrying(path, [&] { return services_.Files.CreateFoldersBelow(base, path, sourceFolder); })) return false;
-    if (!existed) services_.User.NotifyShell(TShellChange::FolderCreated, path, std::string());
+    if (!existed) services_.User.FileSystemChanged(TFileChange::FolderCreated, path, std::string());
     return true;
 }
 

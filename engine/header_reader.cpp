@@ -6,7 +6,7 @@
 
 namespace kv {
 
-bool TProcessCommand::RejectHeader(const std::string& message) {
+bool TProcessCommand::RejectHeader(const TNotice& message) {
     ShowMessageBox(message, TMessageIcon::Error);
     return false;
 }
@@ -22,15 +22,15 @@ bool TProcessCommand::ReadHeader(CFile& source, bool& compressed, std::uint64_t&
     std::uint32_t read = 0;
     if (!ReadBlock(source, scan, read, wanted)) return false;
     const THeaderFields fields = ParseHeaderFields(scan, read, FileMarker);
-    const std::string invalidFile = "Invalid file " + CurrentPath;
+    const TNotice invalidFile = FixedNotice("Invalid file %s", {CurrentPath});
 
     if (!fields.MarkerFound)
-        return RejectHeader("[E:16668] Error in file \"" + CurrentPath + "\".\r\nFile header not found.");
+        return RejectHeader(FixedNotice("[E:16668] Error in file \"%s\".\r\nFile header not found.", {CurrentPath}));
     if (!HasVersionField(fields, read)) return RejectHeader(invalidFile);
 
     const bool newer = fields.Major > kVersionMajor || (fields.Major == kVersionMajor && fields.Minor > kVersionMinor);
     if (newer && !NewerAll) {
-        switch (services_.User.AskNewerVersion(DialogOwner(), CurrentPath, fields.Major, fields.Minor)) {
+        switch (services_.User.AskNewerVersion(CurrentPath, fields.Major, fields.Minor)) {
             case TQuestionAnswer::Yes: break;
             case TQuestionAnswer::No: return false;
             case TQuestionAnswer::YesToAll: NewerAll = true; break;
@@ -38,7 +38,7 @@ bool TProcessCommand::ReadHeader(CFile& source, bool& compressed, std::uint64_t&
         }
     }
     if (fields.Major < kVersionMajor) {
-        services_.User.ShowObsoleteVersion(DialogOwner(), CurrentPath, fields.Major, fields.Minor);
+        services_.User.ShowObsoleteVersion(CurrentPath, fields.Major, fields.Minor);
         throw EUserAbort();
     }
 
@@ -48,11 +48,11 @@ bool TProcessCommand::ReadHeader(CFile& source, bool& compressed, std::uint64_t&
     try {
         LoadAlgorithms(fields.Initials, DecryptHelper.Algorithms);
     } catch (const Exception&) {
-        return RejectHeader("Invalid file \"" + CurrentPath + "\", or encrypted by an incompatible version");
+        return RejectHeader(FixedNotice("Invalid file \"%s\", or encrypted by an incompatible version", {CurrentPath}));
     }
-    if (!fields.HasContentLength) return RejectHeader("[E:19985] " + invalidFile);
+    if (!fields.HasContentLength) return RejectHeader(FixedNotice("[E:19985] Invalid file %s", {CurrentPath}));
     contentLength = fields.ContentLength;
-    if (!fields.HasIV) return RejectHeader("[E:19986] " + invalidFile);
+    if (!fields.HasIV) return RejectHeader(FixedNotice("[E:19986] Invalid file %s", {CurrentPath}));
     HeaderIV = fields.IV;
 
     const auto headerLength = static_cast<std::uint64_t>(fields.Pipe) + 25u;

@@ -1,6 +1,6 @@
 #pragma once
-// The options of one run. The main window's run routine creates it for one
-// run and sets HideTyping, IncludeSubfolders and ShowProgress every time; the
+// The options of one run. The front end creates it for one run (the desktop
+// sets HideTyping, IncludeSubfolders and ShowProgress every time); the
 // session reads Key, IncludeSubfolders, ShowProgress and CompressionLevel.
 #include <string>
 
@@ -17,7 +17,7 @@ struct TOptions {
     CKey Key;                         // empty until entered or given on the command line
     int CompressionLevel = 1;         // handed to the inflater, which ignores it
     bool IncludeSubfolders = false;   // folders are walked with their subfolders
-    bool ShowProgress = false;        // the session may show its progress window
+    bool ShowProgress = false;        // the session may show its progress
 
     // Carried for the encryption product's options; this system never reads them.
     int KeyRetentionMs = 900000;

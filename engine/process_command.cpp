@@ -20,17 +20,19 @@ TProcessCommand::~TProcessCommand() {
 }
 
 void TProcessCommand::RequestKey() {
-    if (!OnRequestKey) throw EUserAbort();
+    bool given = false;
     {
-        TScopedProgressState paused(Progress.get(), kTaskbarPaused);
-        OnRequestKey(Options->Key);
+        TScopedProgressState paused(Progress.get(), TProgressState::Paused);
+        given = services_.User.RequestKey(Options->Key);
     }
-    if (Options->Key.Length() == 0) throw EUserAbort();
+    if (!given || Options->Key.Length() == 0) throw EUserAbort();
 }
 
 void TProcessCommand::CheckAbort() {
-    services_.User.PumpMessages();
-    if ((Progress && Progress->AbortRequested()) || services_.User.Terminating()) throw EUserAbort();
+    // The user's side first: a desktop handles its pending messages there,
+    // and one of them may be the confirmed Cancel.
+    const bool stop = services_.User.StopRequested();
+    if (stop || (Progress && Progress->AbortRequested())) throw EUserAbort();
 }
 
 void TProcessCommand::UpdateProgress() {
@@ -43,8 +45,7 @@ void TProcessCommand::UpdateProgress() {
 
 void TProcessCommand::EnsureProgress() {
     if (Progress || !Options->ShowProgress) return;
-    TDialogPlacement placement = DialogOwner();
-    Progress = services_.User.CreateProgress(placement);
+    Progress = services_.User.CreateProgress();
     preparingShown_ = false;
     if (Progress) Progress->SetAction(kOperationDecrypt);
 }
@@ -58,14 +59,6 @@ void TProcessCommand::ShowPreparing() {
 void TProcessCommand::DestroyProgress() {
     Progress.reset();
     preparingShown_ = false;
-}
-
-TDialogPlacement TProcessCommand::DialogOwner() const {
-    TDialogPlacement placement;
-    placement.Progress = Progress.get();
-    placement.ParentWindow = Command->ParentWindow;
-    placement.ParentRect = Command->ParentRect;
-    return placement;
 }
 
 }  // namespace kv

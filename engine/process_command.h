@@ -58,21 +58,20 @@ public:
     TProcessCommand& operator=(const TProcessCommand&) = delete;
 
     // --- session services -------------------------------------------------
-    // Asks OnRequestKey for the passphrase (taskbar paused meanwhile).
-    // EUserAbort when no handler is set or the key is still empty afterwards.
+    // Asks the user for the passphrase (progress paused meanwhile).
+    // EUserAbort when the user gives none or the key is still empty afterwards.
     void RequestKey();
-    // Pumps messages; EUserAbort when the progress window's Cancel was
-    // confirmed or the application is closing.
+    // EUserAbort when the progress display's Cancel was confirmed or the
+    // user's side asks the session to stop (the application is closing).
     void CheckAbort();
-    // Reports the percent done to the progress window when it changed or
-    // 200 ms after the last report, then CheckAbort. Nothing without a window.
+    // Reports the percent done to the progress display when it changed or
+    // 200 ms after the last report, then CheckAbort. Nothing without a display.
     void UpdateProgress();
-    // Creates and shows the progress window when ShowProgress is on and there is none.
+    // Creates and shows the progress display when ShowProgress is on and there is none.
     void EnsureProgress();
-    // Puts the progress window in its preparing state, once per window.
+    // Puts the progress display in its preparing state, once per display.
     void ShowPreparing();
     void DestroyProgress();
-    TDialogPlacement DialogOwner() const;
     void AddWork(std::uint64_t size) { WorkLeft += size; }
     void TakeWork(std::uint64_t size) { WorkLeft -= size; }
 
@@ -82,7 +81,7 @@ public:
     // ReenterKey, Skip or Repair; EUserAbort on Abort.
     TWrongKeyAnswer AskWrongKey(const std::string& path);
     TQuestionAnswer AskOverwrite(const std::string& path);
-    void ShowMessageBox(const std::string& text, TMessageIcon icon);
+    void ShowMessageBox(const TNotice& notice, TMessageIcon icon);
 
     // --- file calls with the Retry/Skip/Abort loop (false = Skip) -------------
     // Runs `operation` (a call returning a SystemCode) until it succeeds
@@ -166,7 +165,6 @@ public:
     // Turns a name stored in a container (in the files' code page) into a
     // name for this system; unset: used as it is.
     std::function<std::string(const std::string&)> StoredNameToPath;
-    std::function<void(CKey&)> OnRequestKey;
     std::function<void(const CFileItem&)> OnFileDecrypted;
 
     // The encrypted files the run found (after EnumerateItems).
@@ -181,8 +179,6 @@ public:
     std::uint64_t WorkLeftBytes() const { return WorkLeft; }
     // The final name of the last output that ProcessItem completed.
     const std::string& LastOutput() const { return LastOutputPath; }
-    // The progress window, while there is one.
-    CProgressView* ProgressView() const { return Progress.get(); }
 
 private:
     // Tests, fuzzers and benchmarks reach the state through their probe
@@ -210,7 +206,7 @@ private:
     std::string LastOutputPath;
 
     // The header is wrong: an error message box, and the file is skipped.
-    bool RejectHeader(const std::string& message);
+    bool RejectHeader(const TNotice& message);
 
     // The phases of DecryptFile. Output is the temporary name written to;
     // Target the final name (known before decoding when no name is stored);

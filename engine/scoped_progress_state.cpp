@@ -1,17 +1,15 @@
 #include "engine/scoped_progress_state.h"
 
-#include "engine/user_interaction.h"
-
 namespace kv {
 
-TScopedProgressState::TScopedProgressState(CProgressView* progress, int state) : progress_(progress) {
+TScopedProgressState::TScopedProgressState(CProgressView* progress, TProgressState state) : progress_(progress) {
     if (progress_ == nullptr) return;
-    saved_ = progress_->TaskbarState();
-    progress_->SetTaskbarState(state);
+    saved_ = progress_->State();
+    progress_->SetState(state);
 }
 
 TScopedProgressState::~TScopedProgressState() {
-    if (progress_ != nullptr) progress_->SetTaskbarState(saved_);
+    if (progress_ != nullptr) progress_->SetState(saved_);
 }
 
 }  // namespace kv

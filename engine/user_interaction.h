@@ -1,85 +1,83 @@
 #pragma once
 // The one seam between the processing engine and the user. Every question,
-// message, progress report and message pumping of a session goes through
-// these two interfaces; a scripted implementation drives the tests, a console
-// one the command-line program and Windows forms the desktop program.
+// message and progress report of a session goes through these two
+// interfaces, in the engine's own terms (plain values); a scripted
+// implementation drives the tests, a console one the command-line program and
+// forms the desktop program. Where a question appears, what keeps the
+// interface responsive and whom else to tell about a changed file is each
+// front end's business.
 //
 // Implementations only show and ask; they raise nothing for an answer. The
-// engine turns Abort answers into EUserAbort and wraps every question in the
-// progress window's taskbar state (error for errors, paused for questions).
-#include <cstdint>
+// engine turns Abort answers into EUserAbort and puts the progress in the
+// error state while an error is asked about, paused while a question is.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/session_command.h"
+#include "engine/notice.h"
 
 namespace kv {
 
+class CKey;
+
 enum class TOsErrorAnswer { Retry, Skip, Abort };
 enum class TWrongKeyAnswer { ReenterKey, Skip, Repair, Abort };
-// Overwrite and newer-version questions; closing the window counts as Abort.
+// Overwrite and newer-version questions; dismissing the question counts as Abort.
 enum class TQuestionAnswer { Yes, No, YesToAll, Abort };
 enum class TMessageIcon { Error, Warning };
-// Changes in the file system that the desktop's views should learn of.
-enum class TShellChange { FileCreated, FileDeleted, Renamed, FolderCreated };
+// What the session did to the file system: created, deleted or renamed a
+// file, created a folder.
+enum class TFileChange { FileCreated, FileDeleted, Renamed, FolderCreated };
+// The state of a session's progress: Preparing until the first percent
+// (nothing measurable yet), then Normal; Error while an error is shown,
+// Paused while the user is asked.
+enum class TProgressState { Preparing, Normal, Error, Paused };
 
-// Taskbar states of the progress window.
-enum : int { kTaskbarIndeterminate = 0, kTaskbarNormal = 1, kTaskbarError = 2, kTaskbarPaused = 3 };
-
-// The progress window of one session. Destroying it removes the window.
+// The progress display of one session. Destroying it removes the display.
 class CProgressView {
 public:
     virtual ~CProgressView() = default;
-    virtual void SetAction(int action) = 0;  // shows the window; the session uses action 1 (decrypt)
+    virtual void SetAction(int action) = 0;  // shows the display; the session uses action 1 (decrypt)
     virtual void ShowPreparing() = 0;
     virtual void SetItemCount(int count) = 0;
     virtual void ShowAlgorithms(const std::vector<std::string>& names) = 0;
     virtual void ShowPath(const std::string& path) = 0;
-    virtual void SetPercent(int percent) = 0;  // 0..100
-    virtual int TaskbarState() const = 0;
-    virtual void SetTaskbarState(int state) = 0;
+    virtual void SetPercent(int percent) = 0;  // 0..100; the state becomes Normal
+    virtual TProgressState State() const = 0;
+    virtual void SetState(TProgressState state) = 0;
     // The user confirmed Cancel; the session notices it at its next CheckAbort.
     virtual bool AbortRequested() const = 0;
-};
-
-// Where a dialog goes: centred over the progress window when there is one,
-// else on ParentRect when ParentWindow is set, else on the screen of the
-// active window.
-struct TDialogPlacement {
-    const CProgressView* Progress = nullptr;
-    std::uintptr_t ParentWindow = 0;
-    TWindowRect ParentRect;
 };
 
 class CUserInteraction {
 public:
     virtual ~CUserInteraction() = default;
 
-    // A new progress window, placed by `placement` (its Progress is null);
-    // null where the front end shows no progress window.
-    virtual std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement& placement) = 0;
-    // Handles pending window messages (keeps the interface alive during work).
-    virtual void PumpMessages() = 0;
-    // The application is closing: the session stops at its next CheckAbort.
-    virtual bool Terminating() = 0;
+    // A new progress display; null where the front end shows none.
+    virtual std::unique_ptr<CProgressView> CreateProgress() = 0;
+    // Asked often while the session works (before it goes on): true when it
+    // should stop, e.g. the application is closing. A front end whose
+    // interface runs on the session's thread keeps itself responsive here.
+    virtual bool StopRequested() = 0;
 
+    // The session needs the passphrase: true with `key` filled, false when
+    // the user gives none (the run then ends as aborted).
+    virtual bool RequestKey(CKey& key) = 0;
     // A failed system call on `path`: Retry, Skip File or Abort. `code` is the system's error number.
-    virtual TOsErrorAnswer AskOsError(const TDialogPlacement& placement, const std::string& path, int code) = 0;
+    virtual TOsErrorAnswer AskOsError(const std::string& path, int code) = 0;
     // Wrong passphrase or damaged file: Reenter Key, Skip File, Abort, or the hidden Repair.
-    virtual TWrongKeyAnswer AskWrongKey(const TDialogPlacement& placement, const std::string& path) = 0;
-    virtual TQuestionAnswer AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) = 0;
+    virtual TWrongKeyAnswer AskWrongKey(const std::string& path) = 0;
+    virtual TQuestionAnswer AskOverwrite(int operation, const std::string& path) = 0;
     // A message with the application's title and an OK button.
-    virtual void ShowMessageBox(const std::string& text, TMessageIcon icon) = 0;
+    virtual void ShowMessageBox(const TNotice& notice, TMessageIcon icon) = 0;
     // A file written by a newer format version than this program's: decrypt anyway?
-    virtual TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
-                                            int minor) = 0;
+    virtual TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) = 0;
     // A file of an obsolete format version; the session ends after it.
-    virtual void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) = 0;
-    // The session created, deleted or renamed a file (`newPath`: the new
-    // name of a rename, else empty) or created a folder. Front ends without
-    // a desktop to refresh ignore it.
-    virtual void NotifyShell(TShellChange /*change*/, const std::string& /*path*/, const std::string& /*newPath*/) {}
+    virtual void ShowObsoleteVersion(const std::string& path, int major, int minor) = 0;
+    // The session changed the file system (`newPath`: the new name of a
+    // rename, else empty). Front ends with nothing to refresh ignore it.
+    virtual void FileSystemChanged(TFileChange /*change*/, const std::string& /*path*/,
+                                   const std::string& /*newPath*/) {}
 };
 
 }  // namespace kv

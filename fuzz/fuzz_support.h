@@ -60,17 +60,15 @@ private:
 // Answers every question at once: skip, no, or go on where that reaches more code.
 class CQuietUser : public CUserInteraction {
 public:
-    std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement&) override { return nullptr; }
-    void PumpMessages() override {}
-    bool Terminating() override { return false; }
-    TOsErrorAnswer AskOsError(const TDialogPlacement&, const std::string&, int) override { return TOsErrorAnswer::Skip; }
-    TWrongKeyAnswer AskWrongKey(const TDialogPlacement&, const std::string&) override { return TWrongKeyAnswer::Skip; }
-    TQuestionAnswer AskOverwrite(const TDialogPlacement&, int, const std::string&) override { return TQuestionAnswer::No; }
-    void ShowMessageBox(const std::string&, TMessageIcon) override {}
-    TQuestionAnswer AskNewerVersion(const TDialogPlacement&, const std::string&, int, int) override {
-        return TQuestionAnswer::Yes;
-    }
-    void ShowObsoleteVersion(const TDialogPlacement&, const std::string&, int, int) override {}
+    std::unique_ptr<CProgressView> CreateProgress() override { return nullptr; }
+    bool StopRequested() override { return false; }
+    bool RequestKey(CKey&) override { return false; }
+    TOsErrorAnswer AskOsError(const std::string&, int) override { return TOsErrorAnswer::Skip; }
+    TWrongKeyAnswer AskWrongKey(const std::string&) override { return TWrongKeyAnswer::Skip; }
+    TQuestionAnswer AskOverwrite(int, const std::string&) override { return TQuestionAnswer::No; }
+    void ShowMessageBox(const TNotice&, TMessageIcon) override {}
+    TQuestionAnswer AskNewerVersion(const std::string&, int, int) override { return TQuestionAnswer::Yes; }
+    void ShowObsoleteVersion(const std::string&, int, int) override {}
 };
 
 // Takes fields off the front of the input; what is left is the rest.

@@ -61,10 +61,7 @@ struct DecryptSession : testing::Test {
         command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
         TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
         session.OnFileDecrypted = [this](const CFileItem&) { ++decrypted; };
-        session.OnRequestKey = [this](CKey& key) {
-            user.Log.push_back("key requested");
-            key.SetKey(test::kTestPassphrase);
-        };
+        user.Passphrase = test::kTestPassphrase;
         return session.Execute();
     }
     // Every file below the temporary folder, relative, with '/' separators.
@@ -254,7 +251,7 @@ TEST_F(DecryptSession, CancelDuringTheBodyRemovesThePartialOutputAndKeepsFinishe
     command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
     options.Key.Wipe(1);
     TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
-    session.OnRequestKey = [](CKey& key) { key.SetKey(test::kTestPassphrase); };
+    user.Passphrase = test::kTestPassphrase;
     // Cancel is confirmed once the second file is being decoded.
     session.OnFileDecrypted = [this](const CFileItem&) { user.CancelConfirmed = true; };
     EXPECT_EQ(session.Execute(), -1);

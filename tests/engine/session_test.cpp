@@ -60,17 +60,17 @@ TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
     Probe(session).WorkLeft = 500;
     session.UpdateProgress();
     EXPECT_EQ(user.Percents, std::vector<int>{50});
-    const int pumps = user.Pumps;
+    const int checks = user.StopChecks;
 
     clock.Now += 199;
-    session.UpdateProgress();  // same percent, too soon: nothing, no pumping
+    session.UpdateProgress();  // same percent, too soon: nothing, no abort check
     EXPECT_EQ(user.Percents, std::vector<int>{50});
-    EXPECT_EQ(user.Pumps, pumps);
+    EXPECT_EQ(user.StopChecks, checks);
 
     clock.Now += 1;
     session.UpdateProgress();  // 200 ms later: reported again
     EXPECT_EQ(user.Percents, (std::vector<int>{50, 50}));
-    EXPECT_EQ(user.Pumps, pumps + 1);
+    EXPECT_EQ(user.StopChecks, checks + 1);
 
     Probe(session).WorkLeft = 400;
     session.UpdateProgress();  // a new percent at once
@@ -79,12 +79,12 @@ TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
     EXPECT_EQ(user.Percents, (std::vector<int>{50, 50, 60, 100}));
 }
 
-TEST_F(SessionFixture, NoProgressWindowMeansNoReportAndNoPumping) {
+TEST_F(SessionFixture, NoProgressWindowMeansNoReportAndNoAbortCheck) {
     session.UpdateProgress();  // ShowProgress is off
     session.EnsureProgress();
     session.UpdateProgress();
     EXPECT_TRUE(user.Percents.empty());
-    EXPECT_EQ(user.Pumps, 0);
+    EXPECT_EQ(user.StopChecks, 0);
     EXPECT_TRUE(user.Log.empty());
 }
 
@@ -101,9 +101,9 @@ TEST_F(SessionFixture, ProgressWindowLifecycle) {
                                                   "progress preparing", "progress destroyed"}));
 }
 
-TEST_F(SessionFixture, CheckAbortPumpsAndStopsOnCancelOrClosing) {
+TEST_F(SessionFixture, CheckAbortAsksTheUserSideAndStopsOnCancelOrClosing) {
     EXPECT_NO_THROW(session.CheckAbort());
-    EXPECT_EQ(user.Pumps, 1);
+    EXPECT_EQ(user.StopChecks, 1);
     user.Closing = true;
     EXPECT_THROW(session.CheckAbort(), EUserAbort);
     user.Closing = false;
@@ -117,24 +117,21 @@ TEST_F(SessionFixture, CheckAbortPumpsAndStopsOnCancelOrClosing) {
     EXPECT_EQ(user.Percents, std::vector<int>{50});
 }
 
-TEST_F(SessionFixture, RequestKeyNeedsAHandlerThatLeavesAKey) {
-    EXPECT_THROW(session.RequestKey(), EUserAbort);
-    session.OnRequestKey = [](CKey&) {};
-    EXPECT_THROW(session.RequestKey(), EUserAbort);
+TEST_F(SessionFixture, RequestKeyNeedsAnAnswerThatLeavesAKey) {
+    user.PassphraseAnswers = {std::nullopt, std::string()};
+    EXPECT_THROW(session.RequestKey(), EUserAbort);  // no passphrase given
+    EXPECT_THROW(session.RequestKey(), EUserAbort);  // given, but the key stayed empty
 
     options.ShowProgress = true;
     session.EnsureProgress();
     user.Log.clear();
-    session.OnRequestKey = [this](CKey& key) {
-        user.Log.push_back("asked");
-        key.SetKey("typed");
-    };
+    user.PassphraseAnswers = {std::string("typed")};
     session.RequestKey();
     EXPECT_TRUE(options.Key.IsEqual("typed"));
-    EXPECT_EQ(user.Log, (std::vector<std::string>{"taskbar 3", "asked", "taskbar 0"}));
+    EXPECT_EQ(user.Log, (std::vector<std::string>{"state paused", "key requested", "state preparing"}));
 }
 
-TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirTaskbarState) {
+TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirProgressState) {
     options.ShowProgress = true;
     session.EnsureProgress();
     user.Log.clear();
@@ -142,10 +139,10 @@ TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirTaskbarState) {
     EXPECT_EQ(session.AskOsError("p", 5), TOsErrorAnswer::Retry);
     EXPECT_EQ(session.AskOsError("p", 5), TOsErrorAnswer::Skip);
     EXPECT_THROW(session.AskOsError("p", 5), EUserAbort);
-    EXPECT_EQ(user.Log[0], "taskbar 2");
+    EXPECT_EQ(user.Log[0], "state error");
     EXPECT_EQ(user.Log[1], "os-error p 5");
-    EXPECT_EQ(user.Log[2], "taskbar 0");
-    EXPECT_EQ(user.Log.back(), "taskbar 0");  // put back after an abort as well
+    EXPECT_EQ(user.Log[2], "state preparing");
+    EXPECT_EQ(user.Log.back(), "state preparing");  // put back after an abort as well
 
     user.WrongKeyAnswers = {TWrongKeyAnswer::ReenterKey, TWrongKeyAnswer::Skip, TWrongKeyAnswer::Repair,
                             TWrongKeyAnswer::Abort};
@@ -157,7 +154,7 @@ TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirTaskbarState) {
     user.Log.clear();
     user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
     EXPECT_EQ(session.AskOverwrite("p"), TQuestionAnswer::YesToAll);
-    EXPECT_EQ(user.Log, (std::vector<std::string>{"taskbar 3", "overwrite 1 p", "taskbar 0"}));
+    EXPECT_EQ(user.Log, (std::vector<std::string>{"state paused", "overwrite 1 p", "state preparing"}));
 }
 
 TEST_F(SessionFixture, ChainNeedsAPassphrase) {

@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "crypto/use/key.h"
+
 namespace kv::test {
 
 namespace {
+
+const char* StateName(TProgressState state) {
+    switch (state) {
+        case TProgressState::Preparing: return "preparing";
+        case TProgressState::Normal: return "normal";
+        case TProgressState::Error: return "error";
+        case TProgressState::Paused: return "paused";
+    }
+    return "?";
+}
 
 class CScriptedProgress : public CProgressView {
 public:
@@ -26,16 +38,16 @@ public:
         user_.Percents.push_back(percent);
         user_.Log.push_back("percent " + std::to_string(percent));
     }
-    int TaskbarState() const override { return state_; }
-    void SetTaskbarState(int state) override {
+    TProgressState State() const override { return state_; }
+    void SetState(TProgressState state) override {
         state_ = state;
-        user_.Log.push_back("taskbar " + std::to_string(state));
+        user_.Log.push_back(std::string("state ") + StateName(state));
     }
     bool AbortRequested() const override { return user_.CancelConfirmed; }
 
 private:
     CScriptedUser& user_;
-    int state_ = kTaskbarIndeterminate;
+    TProgressState state_ = TProgressState::Preparing;
 };
 
 template <class T>
@@ -58,49 +70,62 @@ std::vector<std::string> CScriptedUser::Lines(const std::string& prefix) const {
     return found;
 }
 
-std::unique_ptr<CProgressView> CScriptedUser::CreateProgress(const TDialogPlacement&) {
+std::unique_ptr<CProgressView> CScriptedUser::CreateProgress() {
     Log.push_back("progress created");
     return std::make_unique<CScriptedProgress>(*this);
 }
 
-TOsErrorAnswer CScriptedUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
+bool CScriptedUser::RequestKey(CKey& key) {
+    Log.push_back("key requested");
+    std::optional<std::string> answer = Passphrase;
+    if (!PassphraseAnswers.empty()) {
+        answer = PassphraseAnswers.front();
+        PassphraseAnswers.pop_front();
+    }
+    if (!answer) return false;
+    if (!answer->empty()) key.SetKey(answer->c_str());  // "": says yes but leaves the key empty
+    return true;
+}
+
+TOsErrorAnswer CScriptedUser::AskOsError(const std::string& path, int code) {
     const std::string line = "os-error " + path + " " + std::to_string(code);
     Log.push_back(line);
     return Next(OsErrorAnswers, TOsErrorAnswer::Abort, line);
 }
 
-TWrongKeyAnswer CScriptedUser::AskWrongKey(const TDialogPlacement&, const std::string& path) {
+TWrongKeyAnswer CScriptedUser::AskWrongKey(const std::string& path) {
     const std::string line = "wrong-key " + path;
     Log.push_back(line);
     return Next(WrongKeyAnswers, TWrongKeyAnswer::Abort, line);
 }
 
-TQuestionAnswer CScriptedUser::AskOverwrite(const TDialogPlacement&, int operation, const std::string& path) {
+TQuestionAnswer CScriptedUser::AskOverwrite(int operation, const std::string& path) {
     const std::string line = "overwrite " + std::to_string(operation) + " " + path;
     Log.push_back(line);
     return Next(OverwriteAnswers, TQuestionAnswer::Abort, line);
 }
 
-void CScriptedUser::ShowMessageBox(const std::string& text, TMessageIcon icon) {
-    Log.push_back(std::string(icon == TMessageIcon::Error ? "message error: " : "message warning: ") + text);
+void CScriptedUser::ShowMessageBox(const TNotice& notice, TMessageIcon icon) {
+    Log.push_back(std::string(icon == TMessageIcon::Error ? "message error: " : "message warning: ") +
+                  NoticeText(notice));
 }
 
-TQuestionAnswer CScriptedUser::AskNewerVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+TQuestionAnswer CScriptedUser::AskNewerVersion(const std::string& path, int major, int minor) {
     const std::string line = "newer " + path + " " + std::to_string(major) + "." + std::to_string(minor);
     Log.push_back(line);
     return Next(NewerVersionAnswers, TQuestionAnswer::Abort, line);
 }
 
-void CScriptedUser::ShowObsoleteVersion(const TDialogPlacement&, const std::string& path, int major, int minor) {
+void CScriptedUser::ShowObsoleteVersion(const std::string& path, int major, int minor) {
     Log.push_back("obsolete " + path + " " + std::to_string(major) + "." + std::to_string(minor));
 }
 
-void CScriptedUser::NotifyShell(TShellChange change, const std::string& path, const std::string& newPath) {
+void CScriptedUser::FileSystemChanged(TFileChange change, const std::string& path, const std::string& newPath) {
     switch (change) {
-        case TShellChange::FileCreated: Log.push_back("shell created " + path); break;
-        case TShellChange::FileDeleted: Log.push_back("shell deleted " + path); break;
-        case TShellChange::Renamed: Log.push_back("shell renamed " + path + " -> " + newPath); break;
-        case TShellChange::FolderCreated: Log.push_back("shell folder " + path); break;
+        case TFileChange::FileCreated: Log.push_back("shell created " + path); break;
+        case TFileChange::FileDeleted: Log.push_back("shell deleted " + path); break;
+        case TFileChange::Renamed: Log.push_back("shell renamed " + path + " -> " + newPath); break;
+        case TFileChange::FolderCreated: Log.push_back("shell folder " + path); break;
     }
 }
 

@@ -4,6 +4,7 @@
 // ("os-error <path> <code>", "message error: <text>", "percent 42", ...).
 // A question with no answer queued fails the test and answers Abort.
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,15 @@ public:
     std::deque<TWrongKeyAnswer> WrongKeyAnswers;
     std::deque<TQuestionAnswer> OverwriteAnswers;
     std::deque<TQuestionAnswer> NewerVersionAnswers;
+    // Passphrase requests take these in order (nullopt: the user gives none;
+    // "": the answer is yes but the key stays empty);
+    // once they are used up, Passphrase answers every request (unset: none given).
+    std::deque<std::optional<std::string>> PassphraseAnswers;
+    std::optional<std::string> Passphrase;
 
     std::vector<std::string> Log;
     std::vector<int> Percents;     // every SetPercent, in order
-    int Pumps = 0;
+    int StopChecks = 0;            // StopRequested calls
     bool CancelConfirmed = false;  // the progress window's abort flag
     bool Closing = false;          // the application is terminating
     int ProgressWindows = 0;       // progress windows alive now
@@ -28,18 +34,22 @@ public:
     // The Log lines that start with `prefix`.
     std::vector<std::string> Lines(const std::string& prefix) const;
 
-    std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement& placement) override;
-    void PumpMessages() override { ++Pumps; }
-    bool Terminating() override { return Closing; }
-    TOsErrorAnswer AskOsError(const TDialogPlacement& placement, const std::string& path, int code) override;
-    TWrongKeyAnswer AskWrongKey(const TDialogPlacement& placement, const std::string& path) override;
-    TQuestionAnswer AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) override;
-    void ShowMessageBox(const std::string& text, TMessageIcon icon) override;
-    TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
-                                    int minor) override;
-    void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) override;
+    std::unique_ptr<CProgressView> CreateProgress() override;
+    bool StopRequested() override {
+        ++StopChecks;
+        return Closing;
+    }
+    // Logged as "key requested".
+    bool RequestKey(CKey& key) override;
+    TOsErrorAnswer AskOsError(const std::string& path, int code) override;
+    TWrongKeyAnswer AskWrongKey(const std::string& path) override;
+    TQuestionAnswer AskOverwrite(int operation, const std::string& path) override;
+    // Logged with the text as the console words it.
+    void ShowMessageBox(const TNotice& notice, TMessageIcon icon) override;
+    TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) override;
+    void ShowObsoleteVersion(const std::string& path, int major, int minor) override;
     // Logged as "shell created|deleted|folder <path>" or "shell renamed <from> -> <to>".
-    void NotifyShell(TShellChange change, const std::string& path, const std::string& newPath) override;
+    void FileSystemChanged(TFileChange change, const std::string& path, const std::string& newPath) override;
 };
 
 }  // namespace kv::test

@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "platform/system_error.h"
 #include "texts/ui_text.h"
+#include "windows/program/notice_text.h"
 #include "windows/toolkit/com_library.h"
 #include "windows/toolkit/taskbar_button.h"
 #include "windows/toolkit/win_text.h"
@@ -94,14 +95,21 @@ TEST(WindowPlacement, CentresOverAnotherWindowAndRefusesAMissingOne) {
     }
 }
 
+// A folder and a file in it whose names have an e-acute, as the engine holds
+// them (ANSI) and as a window shows them.
+struct TAccentedPaths {
+    std::wstring Folder = L"C:\\carpeta\\caf\u00e9";
+    std::string AnsiFolder = WideToAnsi(Folder);
+    std::string File = AnsiFolder + "\\informe.doc.kve";
+    std::wstring WideFile = Folder + L"\\informe.doc.kve";
+};
+
 // The engine formats the table's UTF-8 texts with paths in the ANSI code
 // page; a window must show both as they are.
 TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
-    const std::wstring folder = L"C:\\carpeta\\caf\u00e9";
-    const std::string ansiFolder = WideToAnsi(folder);
+    const TAccentedPaths paths;
+    const auto& [folder, ansiFolder, file, wideFile] = paths;
     ASSERT_EQ(AnsiToWide(ansiFolder), folder) << "the ANSI code page " << GetACP() << " has no e-acute";
-    const std::string file = ansiFolder + "\\informe.doc.kve";
-    const std::wstring wideFile = folder + L"\\informe.doc.kve";
     constexpr TLanguage es = TLanguage::Spanish;
     const struct {
         TLanguage Language;
@@ -127,6 +135,38 @@ TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
         SCOPED_TRACE(c.Message);
         SetUiLanguage(c.Language);
         EXPECT_EQ(MessageToWide(c.Message), c.Expected);
+    }
+    SetUiLanguage(TLanguage::English);
+}
+
+// A session's message arrives as its text id and pieces: the window words it
+// in the chosen language without recognising anything.
+TEST(MessageText, NoticeIsWordedFromItsIdAndPieces) {
+    const TAccentedPaths paths;
+    const auto& [folder, ansiFolder, file, wideFile] = paths;
+    ASSERT_EQ(AnsiToWide(ansiFolder), folder) << "the ANSI code page " << GetACP() << " has no e-acute";
+    constexpr TLanguage es = TLanguage::Spanish;
+    const struct {
+        TLanguage Language;
+        TNotice Notice;
+        std::wstring Expected;
+    } cases[] = {
+        {es, TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {file, ansiFolder + "\\informe.doc"}),
+         L"No se ha desencriptado el archivo '" + wideFile + L"': su salida '" + folder +
+             L"\\informe.doc' ya la ha escrito esta ejecuci\u00f3n a partir de otro archivo encriptado."},
+        {TLanguage::English, TableNotice(IDS_OUTPUT_IS_SOURCE, {file}),
+         L"The file '" + wideFile + L"' was not decrypted: its output would replace the encrypted file itself."},
+        // A fixed English wording; its path is ANSI even where it would read as UTF-8.
+        {es, FixedNotice("[E:19985] Invalid file %s", {file}), L"[E:19985] Invalid file " + wideFile},
+        {es, FixedNotice("[E:16668] Error in file \"%s\".\r\nFile header not found.", {"\xc3\xa9.kve"}),
+         L"[E:16668] Error in file \"" + AnsiToWide("\xc3\xa9.kve") + L"\".\r\nFile header not found."},
+        // A piece that looks like a mark is not filled in again; a mark without a piece stays.
+        {TLanguage::English, FixedNotice("%s and %s", {"%s"}), L"%s and %s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NoticeText(c.Notice));
+        SetUiLanguage(c.Language);
+        EXPECT_EQ(NoticeToWide(c.Notice), c.Expected);
     }
     SetUiLanguage(TLanguage::English);
 }

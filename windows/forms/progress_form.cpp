@@ -15,14 +15,14 @@ namespace {
 
 enum : int { kPreparing = 201, kPath, kAction, kBar, kPercent, kCancel };
 
-TBPFLAG TaskbarFlag(int state) {
+TBPFLAG TaskbarFlag(TProgressState state) {
     switch (state) {
-        case kTaskbarIndeterminate: return TBPF_INDETERMINATE;
-        case kTaskbarNormal: return TBPF_NORMAL;
-        case kTaskbarError: return TBPF_ERROR;
-        case kTaskbarPaused: return TBPF_PAUSED;
-        default: throw CLogicError("[E:81391] Invalid taskbar state = " + std::to_string(state));
+        case TProgressState::Preparing: return TBPF_INDETERMINATE;
+        case TProgressState::Normal: return TBPF_NORMAL;
+        case TProgressState::Error: return TBPF_ERROR;
+        case TProgressState::Paused: return TBPF_PAUSED;
     }
+    throw CLogicError("[E:81391] Invalid taskbar state = " + std::to_string(static_cast<int>(state)));
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void TFormaProgress::SetAction(int action) {
     Repaint();
     TApplication::Get().BringToFront();
     TApplication::Get().ProcessMessages();
-    SetTaskbarState(kTaskbarIndeterminate);
+    SetState(TProgressState::Preparing);
 }
 
 void TFormaProgress::ShowPreparing() {
@@ -108,7 +108,7 @@ void TFormaProgress::ShowPath(const std::string& path) {
 int TFormaProgress::Position() const { return static_cast<int>(SendMessageW(bar_, PBM_GETPOS, 0, 0)); }
 
 void TFormaProgress::SetPercent(int percent) {
-    if (taskbarState_ != kTaskbarNormal) SetTaskbarState(kTaskbarNormal);
+    if (taskbarState_ != TProgressState::Normal) SetState(TProgressState::Normal);
     if (percent == Position()) return;
     // Vista's bar slides to a new value; stepping past it shows it at once.
     if (CPlatformInfo::Get().VistaOrLater()) SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(percent + 1), 0);
@@ -121,7 +121,7 @@ void TFormaProgress::SetPercent(int percent) {
     }
 }
 
-void TFormaProgress::SetTaskbarState(int state) {
+void TFormaProgress::SetState(TProgressState state) {
     const TBPFLAG flag = TaskbarFlag(state);
     TaskbarButton().SetProgressState(flag);
     taskbarState_ = state;
@@ -130,7 +130,7 @@ void TFormaProgress::SetTaskbarState(int state) {
 void TFormaProgress::ApplyTaskbarState() { TaskbarButton().SetProgressState(TaskbarFlag(taskbarState_)); }
 
 void TFormaProgress::ButtonCancelClick() {
-    TScopedProgressState paused(this, kTaskbarPaused);
+    TScopedProgressState paused(this, TProgressState::Paused);
     const int answer = MessageBoxW(Handle(), ResText(IDS_CONFIRM_ABORT).c_str(), TApplication::Get().Title().c_str(),
                                    MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
     if (answer == IDYES) abortRequested_ = true;

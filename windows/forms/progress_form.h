@@ -2,11 +2,11 @@
 // TFormaProgress, the modeless window a session shows while it works: an
 // animation, the action with the algorithms, the path in work, a progress bar
 // with its percent, and Cancel. Its state is mirrored on the taskbar button
-// (0 indeterminate, 1 normal, 2 error, 3 paused). Cancel and the close box
+// (preparing shows as indeterminate, then normal, error, paused). Cancel and the close box
 // ask for confirmation and only set AbortRequested; the session polls it.
 //
 // Actions 0, 1, 2 are encrypt, decrypt, shred; anything else raises
-// "[E:25412] Invalid action = N". A taskbar state outside 0..3 raises the
+// "[E:25412] Invalid action = N". A state outside the four raises the
 // logic error "[E:81391]".
 #include <memory>
 #include <string>
@@ -28,8 +28,8 @@ public:
     void ShowAlgorithms(const std::vector<std::string>& names) override;
     void ShowPath(const std::string& path) override;
     void SetPercent(int percent) override;
-    int TaskbarState() const override { return taskbarState_; }
-    void SetTaskbarState(int state) override;
+    TProgressState State() const override { return taskbarState_; }
+    void SetState(TProgressState state) override;
     bool AbortRequested() const override { return abortRequested_; }
 
     int Position() const;
@@ -47,7 +47,7 @@ private:
     std::wstring actionTexts_[3];
     bool abortRequested_ = false;
     int action_ = -1;
-    int taskbarState_ = kTaskbarIndeterminate;
+    TProgressState taskbarState_ = TProgressState::Preparing;
 
     std::unique_ptr<TAnimation> animate_;
     HWND preparing_, path_, actionLabel_, bar_, percent_, cancel_, panelIcon_;

@@ -1,8 +1,9 @@
 #pragma once
 // TExecuteCommand binds one parsed command and one run's options to a
-// processing session, answers the session's passphrase request with the
-// passphrase dialog (a cancel ends the run quietly as an abort) and runs it.
-// The caller keeps the command and the options alive until it is destroyed.
+// processing session with the desktop as its user (whose passphrase dialog
+// answers the session's request; a cancel ends the run quietly as an abort)
+// and runs it. The caller keeps the command and the options alive until it
+// is destroyed.
 #include <functional>
 #include <memory>
 
@@ -24,16 +25,12 @@ public:
     // The session's result: -1 nothing to do or aborted, else the number of
     // files not decrypted.
     int Execute();
-    // Fills `key` from the dialog; raises EUserAbort when it is cancelled.
-    bool AskPassphrase(CKey& key);
 
-    char PasswordChar() const { return passwordChar_; }
+    char PasswordChar() const { return user_.PasswordChar(); }
 
 private:
-    TCommand& command_;
     CWindowsUser user_;
     std::unique_ptr<TProcessCommand> process_;
-    char passwordChar_;
 };
 
 }  // namespace kv::win

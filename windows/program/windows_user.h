@@ -1,34 +1,55 @@
 #pragma once
-// The engine's user seam on the Windows desktop: the progress window, message
-// pumping, and every question and message of a session as our forms.
-#include "engine/user_interaction.h"
-
+// The engine's user seam on the Windows desktop: the progress window with its
+// taskbar button, message pumping while the session works, the passphrase
+// dialog and every question and message of a session as our forms, and
+// Explorer's views told of the files the session changed. It remembers the
+// window the run belongs to and the progress window, and centres each dialog
+// over the progress window, else over the run's window as it was when the
+// run started, else on the screen of the active window.
 #include <windows.h>
+
+#include <cstdint>
+
+#include "engine/user_interaction.h"
+#include "command/desktop_shell.h"
 
 namespace kv::win {
 
+class TFormaProgress;
+
 class CWindowsUser : public CUserInteraction {
 public:
-    std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement& placement) override;
-    void PumpMessages() override;
-    bool Terminating() override;
-    TOsErrorAnswer AskOsError(const TDialogPlacement& placement, const std::string& path, int code) override;
-    TWrongKeyAnswer AskWrongKey(const TDialogPlacement& placement, const std::string& path) override;
-    TQuestionAnswer AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) override;
-    void ShowMessageBox(const std::string& text, TMessageIcon icon) override;
-    TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
-                                    int minor) override;
-    void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) override;
-    // Explorer windows showing the folder update at once.
-    void NotifyShell(TShellChange change, const std::string& path, const std::string& newPath) override;
-};
+    // `parentWindow`: the run's window (0: none); `parentRect`: its rectangle
+    // when the run started. `passwordChar`: how typed passphrases are hidden (0: shown).
+    CWindowsUser(std::uintptr_t parentWindow, const TWindowRect& parentRect, char passwordChar);
 
-// The progress window's handle, or null.
-HWND ProgressWindow(const TDialogPlacement& placement);
-// The window that owns a session dialog.
-HWND DialogOwnerWindow(const TDialogPlacement& placement);
-// Centres a dialog over the progress window, else over the command's window
-// rectangle, else on the screen of the active window.
-void PositionDialog(HWND dialog, const TDialogPlacement& placement);
+    std::unique_ptr<CProgressView> CreateProgress() override;
+    // Pumps the pending window messages; true once the application is closing.
+    bool StopRequested() override;
+    // The passphrase dialog; false when it is cancelled.
+    bool RequestKey(CKey& key) override;
+    TOsErrorAnswer AskOsError(const std::string& path, int code) override;
+    TWrongKeyAnswer AskWrongKey(const std::string& path) override;
+    TQuestionAnswer AskOverwrite(int operation, const std::string& path) override;
+    void ShowMessageBox(const TNotice& notice, TMessageIcon icon) override;
+    TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) override;
+    void ShowObsoleteVersion(const std::string& path, int major, int minor) override;
+    // Explorer windows showing the folder update at once.
+    void FileSystemChanged(TFileChange change, const std::string& path, const std::string& newPath) override;
+
+    char PasswordChar() const { return passwordChar_; }
+
+private:
+    // The progress window's handle, or null.
+    HWND ProgressWindow() const;
+    // The window that owns a session dialog.
+    HWND DialogOwnerWindow() const;
+    void PositionDialog(HWND dialog) const;
+
+    std::uintptr_t parentWindow_;
+    TWindowRect parentRect_;
+    char passwordChar_;
+    TFormaProgress* progress_ = nullptr;  // while the session's progress window lives
+};
 
 }  // namespace kv::win

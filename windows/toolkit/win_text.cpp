@@ -116,6 +116,17 @@ std::wstring MessageToWide(const std::string& text) {
     return AnsiToWide(text);
 }
 
+std::wstring FilledTextToWide(const std::string& format, const std::vector<std::string>& pieces) {
+    const std::vector<std::string> parts = FixedParts(format);
+    std::wstring result = Utf8ToWide(parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        // A "%s" without a piece stays as it is, as FormatText leaves it.
+        result += i <= pieces.size() ? AnsiToWide(pieces[i - 1]) : std::wstring(L"%s");
+        result += Utf8ToWide(parts[i]);
+    }
+    return result;
+}
+
 void SetResourceLanguage(bool spanish) { spanishResources = spanish; }
 
 bool ResourceLanguageIsSpanish() { return spanishResources; }

@@ -4,6 +4,7 @@
 // windows show, and the string-table texts of the chosen language.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "texts/ui_text.h"
 
@@ -19,6 +20,9 @@ std::wstring Utf8ToWide(const std::string& text);
 // each from its own encoding; any other text is taken as UTF-8 when it is all
 // valid UTF-8, else as ANSI.
 std::wstring MessageToWide(const std::string& text);
+// A text whose fixed parts are UTF-8 (`format`, a table text or a fixed
+// wording) with each "%s" filled by the next piece, an ANSI text.
+std::wstring FilledTextToWide(const std::string& format, const std::vector<std::string>& pieces);
 
 // The language the string tables are read in (chosen once at start-up).
 void SetResourceLanguage(bool spanish);
