@@ -31,6 +31,7 @@ TQuestionAnswer TProcessCommand::AskOverwrite(const std::string& path) {
 }
 
 void TProcessCommand::ShowMessageBox(const std::string& text, TMessageIcon icon) {
+    if (firstItemMessage_.empty()) firstItemMessage_ = text;
     services_.User.ShowMessageBox(text, icon);
 }
 

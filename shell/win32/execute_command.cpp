@@ -17,8 +17,8 @@ TExecuteCommand::TExecuteCommand(TCommand& command, TOptions& options)
 
 TExecuteCommand::~TExecuteCommand() = default;
 
-void TExecuteCommand::SetOnFileDecrypted(std::function<void(const CFileItem&)> handler) {
-    process_->OnFileDecrypted = std::move(handler);
+void TExecuteCommand::SetOnFileOutcome(std::function<void(const CFileItem&, const TFileOutcome&)> handler) {
+    process_->OnFileOutcome = std::move(handler);
 }
 
 int TExecuteCommand::Execute() { return process_->Execute(); }

@@ -20,7 +20,8 @@ public:
     TExecuteCommand(const TExecuteCommand&) = delete;
     TExecuteCommand& operator=(const TExecuteCommand&) = delete;
 
-    void SetOnFileDecrypted(std::function<void(const CFileItem&)> handler);
+    // Each encrypted file of the run, once it is done with.
+    void SetOnFileOutcome(std::function<void(const CFileItem&, const TFileOutcome&)> handler);
     // The session's result: -1 nothing to do or aborted, else the number of
     // files not decrypted.
     int Execute();

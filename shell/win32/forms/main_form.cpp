@@ -373,7 +373,9 @@ int TMainForm::RunItems(const std::string& itemsText, HWND parent, const std::st
     TCommand command(SystemFileSystem(), desktop);
     command.SetParams(params);
     TExecuteCommand execute(command, options);
-    execute.SetOnFileDecrypted([this](const CFileItem& item) { CountDecryptedFile(item); });
+    execute.SetOnFileOutcome([this](const CFileItem& item, const TFileOutcome& outcome) {
+        if (outcome.Result == TFileResult::Decrypted) CountDecryptedFile(item);
+    });
     return execute.Execute();
 }
 

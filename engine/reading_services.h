@@ -1,0 +1,31 @@
+#pragma once
+// What reading one container (its header, then its body) needs from the run
+// around it: file calls that ask Retry/Skip/Abort, the header's questions and
+// messages, and the work accounting that feeds the progress. The session
+// provides them; tests, benchmarks and fuzzers provide their own.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/user_interaction.h"
+#include "platform/file_system.h"
+
+namespace kv {
+
+class CReadingServices {
+public:
+    virtual ~CReadingServices() = default;
+    // Runs `call` until it succeeds (true), asking Retry/Skip/Abort about
+    // `path` after each failure: Skip gives false, Abort raises EUserAbort.
+    virtual bool Retrying(const std::string& path, const std::function<SystemCode()>& call) = 0;
+    // Yes, No or YesToAll; EUserAbort on Abort.
+    virtual TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) = 0;
+    virtual void ShowObsoleteVersion(const std::string& path, int major, int minor) = 0;
+    virtual void ShowMessageBox(const std::string& text, TMessageIcon icon) = 0;
+    // `count` bytes of the container were read (or passed over).
+    virtual void TakeWork(std::uint64_t count) = 0;
+    // A chance to report progress and to notice an abort (EUserAbort).
+    virtual void UpdateProgress() = 0;
+};
+
+}  // namespace kv
