@@ -51,28 +51,28 @@ TEST_F(SessionFixture, StartsCleared) {
     EXPECT_EQ(session.WorkLeftBytes(), 40u);
 }
 
-// Before a run the total is 1 byte, so any work left shows 99% and none 100%.
+// Before a run the total is 1 byte: 1 byte left shows 0%, none 100%.
 TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
     options.ShowProgress = true;
     session.EnsureProgress();
     session.AddWork(1);
     session.UpdateProgress();
-    EXPECT_EQ(user.Percents, std::vector<int>{99});
+    EXPECT_EQ(user.Percents, std::vector<int>{0});
     const int pumps = user.Pumps;
 
     clock.Now += 199;
     session.UpdateProgress();  // same percent, too soon: nothing, no pumping
-    EXPECT_EQ(user.Percents, std::vector<int>{99});
+    EXPECT_EQ(user.Percents, std::vector<int>{0});
     EXPECT_EQ(user.Pumps, pumps);
 
     clock.Now += 1;
     session.UpdateProgress();  // 200 ms later: reported again
-    EXPECT_EQ(user.Percents, (std::vector<int>{99, 99}));
+    EXPECT_EQ(user.Percents, (std::vector<int>{0, 0}));
     EXPECT_EQ(user.Pumps, pumps + 1);
 
     session.TakeWork(1);
     session.UpdateProgress();  // a new percent at once
-    EXPECT_EQ(user.Percents, (std::vector<int>{99, 99, 100}));
+    EXPECT_EQ(user.Percents, (std::vector<int>{0, 0, 100}));
 }
 
 TEST_F(SessionFixture, NoProgressWindowMeansNoReportAndNoPumping) {
