@@ -20,8 +20,7 @@ public:
     TExecuteCommand(const TExecuteCommand&) = delete;
     TExecuteCommand& operator=(const TExecuteCommand&) = delete;
 
-    // Each encrypted file of the run, once it is done with.
-    void SetOnFileOutcome(std::function<void(const CFileItem&, const TFileOutcome&)> handler);
+    void SetOnFileDecrypted(std::function<void(const CFileItem&)> handler);
     // The session's result: -1 nothing to do or aborted, else the number of
     // files not decrypted.
     int Execute();

@@ -373,9 +373,7 @@ int TMainForm::RunItems(const std::string& itemsText, HWND parent, const std::st
     TCommand command(SystemFileSystem(), desktop);
     command.SetParams(params);
     TExecuteCommand execute(command, options);
-    execute.SetOnFileOutcome([this](const CFileItem& item, const TFileOutcome& outcome) {
-        if (outcome.Result == TFileResult::Decrypted) CountDecryptedFile(item);
-    });
+    execute.SetOnFileDecrypted([this](const CFileItem& item) { CountDecryptedFile(item); });
     return execute.Execute();
 }
 
