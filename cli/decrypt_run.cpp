@@ -231,14 +231,11 @@ int RunDecrypt(TCliOptions& options) {
         walkMessages.emplace(item, text);  // the first one says why a path was not read
     };
     session.OnFileOutcome = [&](const CFileItem& item, const TFileOutcome& outcome) {
-        if (outcome.Result == TFileResult::NotDeleted) {
-            notePlaced(outcome.Output);
-            if (options.Json) report.OutputPlaced(item.Path, outcome.Output, outputSize(outcome.Output));
-        }
+        if (outcome.Output.empty()) return;  // nothing in place: the messages said why
+        notePlaced(outcome.Output);
+        if (options.Json) report.Outcome(item.Path, outcome, outputSize(outcome.Output));
         if (outcome.Result != TFileResult::Decrypted) return;
         ++decrypted;
-        if (options.Json) report.Decrypted(item.Path, outcome.Output, outputSize(outcome.Output));
-        notePlaced(outcome.Output);
         if (verbose) {
             user.ClearProgressLine();
             std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(outcome.Output).c_str());
