@@ -63,7 +63,7 @@ public:
 // Reading a container without a person: a failed call or a question ends the run.
 class CSilentReading : public CReadingServices {
 public:
-    bool Retrying(const std::string& path, const std::function<SystemCode()>& call) override {
+    bool Retrying(const std::string& path, CFileCallRef call) override {
         const SystemCode code = call();
         if (code == 0) return true;
         std::fprintf(stderr, "system error %d on %s\n", code, path.c_str());

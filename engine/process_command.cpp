@@ -15,7 +15,7 @@ class TProcessCommand::CReadingAdapter : public CReadingServices {
 public:
     explicit CReadingAdapter(TProcessCommand& session) : session_(session) {}
 
-    bool Retrying(const std::string& path, const std::function<SystemCode()>& call) override {
+    bool Retrying(const std::string& path, CFileCallRef call) override {
         return session_.Retrying(path, call);
     }
     TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) override {

@@ -13,7 +13,7 @@ namespace {
 // Yes to a newer version; messages go nowhere.
 class CQuietReading : public kv::CReadingServices {
 public:
-    bool Retrying(const std::string&, const std::function<kv::SystemCode()>& call) override { return call() == 0; }
+    bool Retrying(const std::string&, kv::CFileCallRef call) override { return call() == 0; }
     kv::TQuestionAnswer AskNewerVersion(const std::string&, int, int) override { return kv::TQuestionAnswer::Yes; }
     void ShowObsoleteVersion(const std::string&, int, int) override {}
     void ShowMessageBox(const std::string&, kv::TMessageIcon) override {}

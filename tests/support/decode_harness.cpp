@@ -7,7 +7,7 @@
 
 namespace kv::test {
 
-bool CScriptedReading::Retrying(const std::string& path, const std::function<SystemCode()>& call) {
+bool CScriptedReading::Retrying(const std::string& path, CFileCallRef call) {
     for (;;) {
         const SystemCode code = call();
         if (code == 0) return true;

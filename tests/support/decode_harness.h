@@ -24,7 +24,7 @@ class CScriptedReading : public CReadingServices {
 public:
     explicit CScriptedReading(CScriptedUser& user) : user_(user) {}
 
-    bool Retrying(const std::string& path, const std::function<SystemCode()>& call) override;
+    bool Retrying(const std::string& path, CFileCallRef call) override;
     TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) override;
     void ShowObsoleteVersion(const std::string& path, int major, int minor) override;
     void ShowMessageBox(const std::string& text, TMessageIcon icon) override;
