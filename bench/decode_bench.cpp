@@ -32,10 +32,12 @@
 
 #include "cli/dry_run_file_system.h"
 #include "crypto/crc32.h"
+#include "base/errors.h"
+#include "engine/body_decoding.h"
+#include "engine/header_reader.h"
 #include "engine/process_command.h"
 #include "platform/clock.h"
 #include "tests/support/container_encoder.h"
-#include "tests/support/process_command_probe.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -61,6 +63,22 @@ public:
     void ShowObsoleteVersion(const std::string&, int, int) override {}
 };
 
+// Reading a container without a person: a failed call or a question ends the run.
+class CSilentReading : public CReadingServices {
+public:
+    bool Retrying(const std::string& path, CFileCallRef call) override {
+        const SystemCode code = call();
+        if (code == 0) return true;
+        std::fprintf(stderr, "system error %d on %s\n", code, path.c_str());
+        throw EUserAbort();
+    }
+    TQuestionAnswer AskNewerVersion(const std::string&, int, int) override { return TQuestionAnswer::Abort; }
+    void ShowObsoleteVersion(const std::string&, int, int) override {}
+    void ShowMessageBox(const TNotice& notice, TMessageIcon) override { std::fprintf(stderr, "%s\n", NoticeText(notice).c_str()); }
+    void TakeWork(std::uint64_t) override {}
+    void UpdateProgress() override {}
+};
+
 struct TDecodeOutcome {
     bool Decoded = false;
     bool KeyFailed = false;
@@ -69,11 +87,10 @@ struct TDecodeOutcome {
 
 // One attempt on `source` into a fresh `target`, as the per-item flow makes it.
 TDecodeOutcome DecodeFile(const std::string& source, const std::string& target) {
-    CSilentUser user;
-    TSessionCommand command;
+    CSilentReading reading;
+    CHeaderReader reader(reading);
     TOptions options;
     options.Key.SetKey(test::kTestPassphrase);
-    TProcessCommand session(command, options, TSessionServices{user, SystemFileSystem(), SystemClock()});
     CFileSystem& files = SystemFileSystem();
     files.Delete(target);
 
@@ -85,18 +102,17 @@ TDecodeOutcome DecodeFile(const std::string& source, const std::string& target) 
         std::fprintf(stderr, "cannot open %s or create %s\n", source.c_str(), target.c_str());
         std::exit(1);
     }
-    Probe(session).CurrentPath = source;
-    bool compressed = false;
-    std::uint64_t contentLength = 0;
-    if (session.ReadHeader(*in, compressed, contentLength)) {
-        session.CreateChain(Probe(session).DecryptHelper.Algorithms);
+    TFileHeader header;
+    if (reader.Read(*in, source, header)) {
         std::string name;
-        outcome.Decoded = session.DecodeBody(*in, *out, compressed, contentLength, name);
-        session.ReleaseChain();
+        TBodyRequest request;
+        request.CompressionLevel = options.CompressionLevel;
+        const TBodyResult result = DecodeBody(reading, options.Key, *in, *out, source, header, request, name);
+        outcome.Decoded = result == TBodyResult::Decoded;
+        outcome.KeyFailed = result == TBodyResult::KeyFailed;
     }
     out.reset();
     outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.KeyFailed = Probe(session).DecryptHelper.KeyFailed;
     return outcome;
 }
 

@@ -225,23 +225,19 @@ int RunDecrypt(TCliOptions& options) {
     std::map<std::string, std::string> walkMessages;
     if (options.Json) user.OnItemStarted = [&report](const std::string& item) { report.Started(item); };
     user.OnMessage = [&](const std::string& item, const std::string& text) {
-        // A message while the file's output already has its final name: its
-        // container could not be deleted.
-        if (!session.LastOutput().empty()) {
-            notePlaced(session.LastOutput());
-            if (options.Json) report.OutputPlaced(item, session.LastOutput(), outputSize(session.LastOutput()));
-        }
         if (!options.Json) return;
         report.Message(item, text);
         walkMessages.emplace(item, text);  // the first one says why a path was not read
     };
-    session.OnFileDecrypted = [&](const CFileItem& item) {
+    session.OnFileOutcome = [&](const CFileItem& item, const TFileOutcome& outcome) {
+        if (outcome.Output.empty()) return;  // nothing in place: the messages said why
+        notePlaced(outcome.Output);
+        if (options.Json) report.Outcome(item.Path, outcome, outputSize(outcome.Output));
+        if (outcome.Result != TFileResult::Decrypted) return;
         ++decrypted;
-        if (options.Json) report.Decrypted(item.Path, session.LastOutput(), outputSize(session.LastOutput()));
-        notePlaced(session.LastOutput());
         if (verbose) {
             user.ClearProgressLine();
-            std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(session.LastOutput()).c_str());
+            std::printf("%s -> %s\n", Printable(item.Path).c_str(), Printable(outcome.Output).c_str());
             std::fflush(stdout);
         }
     };

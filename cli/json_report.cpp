@@ -129,6 +129,11 @@ void CRunReport::OutputPlaced(const std::string& source, const std::string& outp
     report->DotName = HasDotName(output);
 }
 
+void CRunReport::Outcome(const std::string& source, const TFileOutcome& outcome, std::uint64_t bytes) {
+    if (outcome.Result == TFileResult::Decrypted) Decrypted(source, outcome.Output, bytes);
+    if (outcome.Result == TFileResult::NotDeleted) OutputPlaced(source, outcome.Output, bytes);
+}
+
 void CRunReport::Write(std::FILE* out, const std::vector<std::string>& sources, int exitStatus) const {
     // A source's records in the order they were started; a source listed
     // twice takes them one after the other.

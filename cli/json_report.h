@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_outcome.h"
+
 namespace kv::cli {
 
 // The summary counts them in this order. NotDeleted: the output is complete
@@ -56,6 +58,10 @@ public:
     // The output of `source` has its final name, but the file is not done:
     // its container could not be deleted.
     void OutputPlaced(const std::string& source, const std::string& output, std::uint64_t bytes);
+    // What the session said of `source` once it was done with (`bytes`: the
+    // output's size): a decrypted file, or an output in place whose container
+    // stays. Other outcomes leave the record to the messages written about it.
+    void Outcome(const std::string& source, const TFileOutcome& outcome, std::uint64_t bytes);
     // One line per file of `sources` (the run's encrypted files, in order), then the summary.
     void Write(std::FILE* out, const std::vector<std::string>& sources, int exitStatus) const;
 

@@ -1,8 +1,6 @@
-// The session's side of decoding a body: its file calls, work accounting and
-// progress feed the payload decoder, and the decoder's outcome becomes the
-// KeyFailed flag or an "Invalid file" message.
-#include "base/errors.h"
-#include "engine/process_command.h"
+#include "engine/body_decoding.h"
+
+#include "engine/cipher_chain.h"
 #include "payload/body_channel.h"
 #include "payload/body_decoder.h"
 
@@ -10,46 +8,50 @@ namespace kv {
 
 namespace {
 
-class CSessionBodyChannel : public CBodyChannel {
+// Reads and writes name the container: the output's temporary name means nothing to the user.
+class CRetryingBodyChannel : public CBodyChannel {
 public:
-    CSessionBodyChannel(TProcessCommand& session, CFile& source, CFile& target)
-        : session_(session), source_(source), target_(target) {}
+    CRetryingBodyChannel(CReadingServices& services, const std::string& path, CFile& source, CFile& target)
+        : services_(services), path_(path), source_(source), target_(target) {}
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t& done) override {
-        return session_.ReadBlock(source_, buffer, done, count);
+        return services_.Retrying(path_, [&] { return source_.Read(buffer, count, done); });
     }
-    bool Write(const void* data, std::uint32_t count) override { return session_.WriteBlock(target_, data, count); }
-    void Consumed(std::uint32_t count) override { session_.TakeWork(count); }
-    void Progress() override { session_.UpdateProgress(); }
+    bool Write(const void* data, std::uint32_t count) override {
+        return services_.Retrying(path_, [&] { return target_.Write(data, count); });
+    }
+    void Consumed(std::uint32_t count) override { services_.TakeWork(count); }
+    void Progress() override { services_.UpdateProgress(); }
 
 private:
-    TProcessCommand& session_;
+    CReadingServices& services_;
+    const std::string& path_;
     CFile& source_;
     CFile& target_;
 };
 
 }  // namespace
 
-bool TProcessCommand::DecodeBody(CFile& source, CFile& target, bool compressed, std::uint64_t contentLength,
-                                 std::string& storedName) {
-    if (!Cipher) throw CLogicError("A body cannot be decoded without a cipher chain.");
+TBodyResult DecodeBody(CReadingServices& services, const CKey& key, CFile& source, CFile& target,
+                       const std::string& path, const TFileHeader& header, const TBodyRequest& request,
+                       std::string& storedName) {
+    const TCipherChain chain = CreateChain(key, header.Algorithms, header.IV);
     TBodySettings settings;
-    settings.Compressed = compressed;
-    settings.CompressionLevel = Options->CompressionLevel;
-    settings.NameStored = DecryptHelper.NameStored;
-    settings.RepairMode = DecryptHelper.RepairMode;
-    settings.ContentLength = contentLength;
+    settings.Compressed = header.Compressed;
+    settings.CompressionLevel = request.CompressionLevel;
+    settings.NameStored = header.NameStored;
+    settings.RepairMode = request.RepairMode;
+    settings.ContentLength = header.ContentLength;
 
-    CSessionBodyChannel channel(*this, source, target);
-    const TBodyOutcome outcome = DecodePayload(*Cipher, channel, settings, storedName);
-    if (outcome == TBodyOutcome::Ok) return true;
-    if (outcome == TBodyOutcome::KeyFailed || (compressed && InvalidFileCode(outcome) != 0)) {
-        DecryptHelper.KeyFailed = true;
-    } else if (const int code = InvalidFileCode(outcome)) {
-        ShowMessageBox(FixedNotice("[E:" + std::to_string(code) + "] Invalid file %s", {CurrentPath}),
-                       TMessageIcon::Error);
-    }
-    return false;
+    CRetryingBodyChannel channel(services, path, source, target);
+    const TBodyOutcome outcome = DecodePayload(*chain, channel, settings, storedName);
+    if (outcome == TBodyOutcome::Ok) return TBodyResult::Decoded;
+    const int invalidCode = InvalidFileCode(outcome);
+    if (outcome == TBodyOutcome::KeyFailed || (header.Compressed && invalidCode != 0)) return TBodyResult::KeyFailed;
+    if (invalidCode != 0)
+        services.ShowMessageBox(FixedNotice("[E:" + std::to_string(invalidCode) + "] Invalid file %s", {path}),
+                                TMessageIcon::Error);
+    return TBodyResult::Failed;
 }
 
 }  // namespace kv

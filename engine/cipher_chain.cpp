@@ -1,21 +1,19 @@
-// The cipher chain of the file in work: built from the passphrase, the
-// header's algorithm names and its IV; wiped and destroyed after the body.
+#include "engine/cipher_chain.h"
+
+#include "base/errors.h"
 #include "crypto/cipher.h"
-#include "engine/process_command.h"
 
 namespace kv {
 
-void TProcessCommand::CreateChain(const STRINGS& algorithms) {
-    if (Options->Key.Length() == 0) throw Exception("[E:55211] Internal Error.");
-    ReleaseChain();
-    const STRINGS names = algorithms;
-    Cipher.reset(CreateCipher(Options->Key, names, HeaderIV.data()));
+void TChainWiper::operator()(TCipher* chain) const {
+    if (chain == nullptr) return;
+    chain->Protect();
+    delete chain;
 }
 
-void TProcessCommand::ReleaseChain() {
-    if (!Cipher) return;
-    Cipher->Protect();
-    Cipher.reset();
+TCipherChain CreateChain(const CKey& key, const STRINGS& algorithms, const std::array<std::uint8_t, 16>& iv) {
+    if (key.Length() == 0) throw Exception("[E:55211] Internal Error.");
+    return TCipherChain(CreateCipher(key, algorithms, iv.data()));
 }
 
 }  // namespace kv

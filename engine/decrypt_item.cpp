@@ -18,6 +18,9 @@
 
 #include "base/errors.h"
 #include "crypto/random.h"
+#include "engine/file_header.h"
+#include "engine/header_reader.h"
+#include "engine/output_metadata.h"
 #include "engine/output_names.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
@@ -48,39 +51,59 @@ std::string TrustedFolder(const TSessionCommand& command, const CFileItem& item,
 
 }  // namespace
 
-bool TProcessCommand::ProcessItem(const CFileItem& item) {
-    CurrentPath = item.Path;
-    LastOutputPath.clear();
-    if (!GetAttributesRetry(CurrentPath, CurrentAttributes)) return false;
-    if (Progress) Progress->ShowPath(CurrentPath);
-    DecryptHelper.KeyFailed = false;
-    DecryptHelper.RepairMode = false;
-    bool result = false;
+TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
+    firstItemMessage_.clear();
+    TFileOutcome outcome;
+    TFileInWork work{item};
+    const std::string& path = item.Path;
+    if (!GetAttributesRetry(path, work.Attributes)) return Concluded(outcome);
+    if (Progress) Progress->ShowPath(path);
+    TBodyResult result = TBodyResult::Failed;
     const std::uint64_t workBefore = WorkLeft;
     do {
-        if (DecryptHelper.KeyFailed) {
-            const TWrongKeyAnswer answer = AskWrongKey(CurrentPath);
+        if (result == TBodyResult::KeyFailed) {
+            const TWrongKeyAnswer answer = AskWrongKey(path);
             if (answer == TWrongKeyAnswer::Skip) break;
             if (answer == TWrongKeyAnswer::ReenterKey) RequestKey();
-            if (answer == TWrongKeyAnswer::Repair) DecryptHelper.RepairMode = true;
+            if (answer == TWrongKeyAnswer::Repair) work.RepairMode = true;
             WorkLeft = workBefore;
             UpdateProgress();
         }
-        DecryptHelper.KeyFailed = false;
         std::unique_ptr<CFile> source;
         const TShareMode share = Command->SourceDisposal == kSourceKeep ? TShareMode::ShareRead : TShareMode::Exclusive;
-        if (!Retrying(CurrentPath, [&] { return services_.Files.OpenForReading(CurrentPath, share, source); }))
-            return false;
-        if (!IsListedFile(*source, item)) return false;
-        result = DecryptFile(*source, item);
-    } while (DecryptHelper.KeyFailed);
+        if (!Retrying(path, [&] { return services_.Files.OpenForReading(path, share, source); }))
+            return Concluded(outcome);
+        if (!IsListedFile(*source, item)) return Concluded(outcome);
+        result = DecryptFile(*source, work, outcome.Output);
+        // A repair attempt is the last one, whatever it kept.
+    } while (result == TBodyResult::KeyFailed && !work.RepairMode);
 
-    if (!result) {
+    if (result != TBodyResult::Decoded) {
         WorkLeft = workBefore;
         UpdateProgress();
-        return false;
+        if (result == TBodyResult::KeyFailed) outcome.Result = TFileResult::WrongKey;
+        return Concluded(outcome);
     }
-    return DisposeOfSource(item);
+    try {
+        outcome.Result = DisposeOfSource(work) ? TFileResult::Decrypted : TFileResult::NotDeleted;
+    } catch (...) {
+        // The output is in place all the same: the front end learns of it before the run ends.
+        outcome.Result = TFileResult::NotDeleted;
+        ReportOutcome(item, Concluded(outcome));
+        throw;
+    }
+    return Concluded(outcome);
+}
+
+// A file neither decrypted nor refused with a message was passed over by the user.
+TFileOutcome& TProcessCommand::Concluded(TFileOutcome& outcome) {
+    outcome.Message = firstItemMessage_;
+    if (outcome.Result == TFileResult::Skipped && !outcome.Message.empty()) outcome.Result = TFileResult::Failed;
+    return outcome;
+}
+
+void TProcessCommand::ReportOutcome(const CFileItem& item, const TFileOutcome& outcome) {
+    if (OnFileOutcome) OnFileOutcome(item, outcome);
 }
 
 // A walked file is opened by its path after the whole walk: what holds the
@@ -88,34 +111,36 @@ bool TProcessCommand::ProcessItem(const CFileItem& item) {
 bool TProcessCommand::IsListedFile(CFile& source, const CFileItem& item) {
     if (!item.Identity.IsKnown()) return true;
     TFileIdentity opened;
-    if (!Retrying(CurrentPath, [&] { return source.Identity(opened); })) return false;
+    if (!Retrying(item.Path, [&] { return source.Identity(opened); })) return false;
     if (opened == item.Identity) return true;
-    ShowMessageBox(TableNotice(IDS_FILE_REPLACED, {CurrentPath}), TMessageIcon::Error);
+    ShowMessageBox(TableNotice(IDS_FILE_REPLACED, {item.Path}), TMessageIcon::Error);
     return false;
 }
 
-bool TProcessCommand::DisposeOfSource(const CFileItem& item) {
+bool TProcessCommand::DisposeOfSource(const TFileInWork& work) {
+    const CFileItem& item = work.Item;
+    const std::string& path = item.Path;
     if (Command->SourceDisposal != kSourceDelete) return true;
     bool deleted = false;
     bool replaced = false;  // another file has the name now: nothing was deleted
     try {
         bool matched = false;
-        const bool writable = !kReadOnlyBlocksRemoval || ClearReadOnly(CurrentAttributes, CurrentPath);
-        const bool done = writable && Retrying(CurrentPath, [&] {
-            return services_.Files.DeleteIdentified(CurrentPath, item.Identity, matched);
+        const bool writable = !kReadOnlyBlocksRemoval || ClearReadOnly(work.Attributes, path);
+        const bool done = writable && Retrying(path, [&] {
+            return services_.Files.DeleteIdentified(path, item.Identity, matched);
         });
         deleted = done && matched;
         replaced = done && !matched;
     } catch (...) {
-        ShowMessageBox(TableNotice(IDS_SOURCE_NOT_DELETED, {CurrentPath}), TMessageIcon::Warning);
+        ShowMessageBox(TableNotice(IDS_SOURCE_NOT_DELETED, {path}), TMessageIcon::Warning);
         throw;
     }
     if (deleted) {
         inputIdentities_.erase({item.Identity.Volume, item.Identity.Index});
-        services_.User.FileSystemChanged(TFileChange::FileDeleted, CurrentPath, std::string());
+        services_.User.FileSystemChanged(TFileChange::FileDeleted, path, std::string());
         return true;
     }
-    ShowMessageBox(TableNotice(replaced ? IDS_SOURCE_REPLACED : IDS_SOURCE_NOT_DELETED, {CurrentPath}),
+    ShowMessageBox(TableNotice(replaced ? IDS_SOURCE_REPLACED : IDS_SOURCE_NOT_DELETED, {path}),
                    TMessageIcon::Warning);
     return false;
 }
@@ -155,42 +180,45 @@ void TProcessCommand::DiscardOutputQuietly(const std::string& outputName) {
         ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
 }
 
-bool TProcessCommand::DecryptFile(CFile& source, const CFileItem& item) {
-    bool compressed = true;
-    std::uint64_t contentLength = 0;
-    if (!ReadHeader(source, compressed, contentLength)) return false;
-    if (Progress) Progress->ShowAlgorithms(DecryptHelper.Algorithms);
+TBodyResult TProcessCommand::DecryptFile(CFile& source, const TFileInWork& work, std::string& output) {
+    TFileHeader header;
+    if (!headerReader_->Read(source, work.Item.Path, header)) return TBodyResult::Failed;
+    if (Progress) Progress->ShowAlgorithms(header.Algorithms);
 
     TOutputNames names;
-    if (!ChooseOutput(source, item, names)) return false;
+    if (!ChooseOutput(source, work, header, names)) return TBodyResult::Failed;
     std::string storedName;
-    if (!DecodeInto(source, names, compressed, contentLength, storedName)) return false;
-    if (!GiveFinalName(names, storedName)) return false;
+    const TBodyResult decoded = DecodeInto(source, work, header, names, storedName);
+    if (decoded != TBodyResult::Decoded) return decoded;
+    if (!GiveFinalName(work, header, names, storedName)) return TBodyResult::Failed;
     writtenNames_.insert(NameKey(names.Target));
     TFileIdentity written;
     if (services_.Files.GetIdentity(names.Target, written) == 0) writtenIdentities_.push_back(written);
-    RestoreAttributes(CurrentAttributes, names.Target);
+    RestoreAttributes(services_.Files, work.Attributes, names.Target);
     services_.User.FileSystemChanged(TFileChange::FileCreated, names.Target, std::string());
-    LastOutputPath = names.Target;
-    return true;
+    output = names.Target;
+    return TBodyResult::Decoded;
 }
 
 // The output folder (created below the named folder when it is a
 // destination), the final name when no name is stored (checked and, if it
 // exists, confirmed before any work), and a free temporary name.
-bool TProcessCommand::ChooseOutput(CFile& source, const CFileItem& item, TOutputNames& names) {
-    if (!Retrying(CurrentPath, [&] { return source.Identity(names.Source); })) return false;
+bool TProcessCommand::ChooseOutput(CFile& source, const TFileInWork& work, const TFileHeader& header,
+                                   TOutputNames& names) {
+    const CFileItem& item = work.Item;
+    const std::string& path = item.Path;
+    if (!Retrying(path, [&] { return source.Identity(names.Source); })) return false;
     const bool toDestination = !Command->DestinationFolder.empty();
     names.Trusted = TrustedFolder(*Command, item, services_.Files);
-    names.Folder = toDestination ? IncludeTrailingSeparator(item.DestFolder) : ExtractDirectoryPart(CurrentPath);
-    if (toDestination && !EnsureFolder(names.Trusted, names.Folder, ExtractDirectoryPart(CurrentPath))) return false;
-    if (!DecryptHelper.NameStored) {
-        names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(CurrentPath));
-        if (!AcceptTarget(names.Target, names.Source, names.Replace)) return false;
+    names.Folder = toDestination ? IncludeTrailingSeparator(item.DestFolder) : ExtractDirectoryPart(path);
+    if (toDestination && !EnsureFolder(names.Trusted, names.Folder, ExtractDirectoryPart(path))) return false;
+    if (!header.NameStored) {
+        names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(path));
+        if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) return false;
     }
     names.Output = FindTemporaryName(names.Folder, names.TemporaryAttempts);
     if (names.Output.empty()) {
-        ShowMessageBox(TableNotice(IDS_NO_TEMPORARY_NAME, {CurrentPath}), TMessageIcon::Error);
+        ShowMessageBox(TableNotice(IDS_NO_TEMPORARY_NAME, {path}), TMessageIcon::Error);
         return false;
     }
     return true;
@@ -225,17 +253,18 @@ TProcessCommand::TProtection TProcessCommand::ProtectionOf(const std::string& ta
 // Checks `target` before the output takes its name: not protected, and an
 // existing file only with the user's consent. False: the file is refused or
 // skipped (the user was told); EUserAbort on Abort.
-bool TProcessCommand::AcceptTarget(const std::string& target, const TFileIdentity& source, bool& exists) {
+bool TProcessCommand::AcceptTarget(const std::string& path, const std::string& target, const TFileIdentity& source,
+                                   bool& exists) {
     switch (ProtectionOf(target, source)) {
         case TProtection::None: break;
         case TProtection::Source:
-            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_SOURCE, {CurrentPath}), TMessageIcon::Error);
+            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_SOURCE, {path}), TMessageIcon::Error);
             return false;
         case TProtection::Input:
-            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_INPUT, {CurrentPath, target}), TMessageIcon::Error);
+            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_INPUT, {path, target}), TMessageIcon::Error);
             return false;
         case TProtection::Written:
-            ShowMessageBox(TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {CurrentPath, target}), TMessageIcon::Error);
+            ShowMessageBox(TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {path, target}), TMessageIcon::Error);
             return false;
     }
     exists = services_.Files.FileExists(target);
@@ -246,52 +275,51 @@ bool TProcessCommand::AcceptTarget(const std::string& target, const TFileIdentit
 // and decodes the body into it; a decoded output is flushed and closed with
 // its close checked. A failed decode removes the output, or in repair mode
 // keeps what decoded as a "Repair_" file.
-bool TProcessCommand::DecodeInto(CFile& source, TOutputNames& names, bool compressed, std::uint64_t contentLength,
-                                 std::string& storedName) {
+TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, const TFileHeader& header,
+                                        TOutputNames& names, std::string& storedName) {
+    const std::string& path = work.Item.Path;
     const std::string& outputName = names.Output;
     std::unique_ptr<CFile> output;
     // Questions name the encrypted file in work: the temporary name means nothing to the user.
-    if (!Retrying(CurrentPath, [&] { return CreateTemporary(names, output); })) return false;
+    if (!Retrying(path, [&] { return CreateTemporary(names, output); })) return TBodyResult::Failed;
     // From here on the output exists and must end under its final name or be removed.
-    bool decoded = false;
+    TBodyResult result = TBodyResult::Failed;
     bool finished = false;
     try {
-        CreateChain(DecryptHelper.Algorithms);
-        decoded = DecodeBody(source, *output, compressed, contentLength, storedName);
-        if (decoded) {
+        TBodyRequest request;
+        request.RepairMode = work.RepairMode;
+        request.CompressionLevel = Options->CompressionLevel;
+        result = DecodeBody(*reading_, Options->Key, source, *output, path, header, request, storedName);
+        if (result == TBodyResult::Decoded) {
             CopyFileTimes(source, *output);
             CopyPermissions(source, *output);
         }
-        ReleaseChain();
         // A repair file is kept too, so it is flushed like an output.
-        if (decoded || DecryptHelper.RepairMode) finished = FinishOutput(*output);
+        if (result == TBodyResult::Decoded || work.RepairMode) finished = FinishOutput(path, *output);
     } catch (...) {
         output.reset();
-        ReleaseChain();
         DiscardOutputQuietly(outputName);
         throw;
     }
     output.reset();
-    if (decoded && finished) return true;
-    if (DecryptHelper.RepairMode && !decoded) {
-        DecryptHelper.KeyFailed = false;
-        DecryptHelper.RepairMode = false;
+    if (result == TBodyResult::Decoded && finished) return result;
+    if (work.RepairMode && result != TBodyResult::Decoded) {
         const std::string repairName = RepairName(outputName, names.Target, names.Replace);
         if (!finished || !MoveRetry(outputName, repairName)) DiscardOutput(outputName);
-        return false;
+        return TBodyResult::KeyFailed;  // what decoded is kept, but the file is not decrypted
     }
     DiscardOutput(outputName);
-    return false;
+    return result == TBodyResult::Decoded ? TBodyResult::Failed : result;
 }
 
 // The output's bytes and size on the disk, and the close checked: only then
 // may it take a name that a user or a later deletion relies on.
-bool TProcessCommand::FinishOutput(CFile& output) {
-    if (!Retrying(CurrentPath, [&] { return output.Flush(); })) return false;
+bool TProcessCommand::FinishOutput(const std::string& path, CFile& output) {
+    if (!Retrying(path, [&] { return output.Flush(); })) return false;
     const SystemCode code = output.Close();
     if (code == 0) return true;
     // A failed close may have lost data: the file is not trusted, whatever is answered.
-    AskOsError(CurrentPath, code);
+    AskOsError(path, code);
     return false;
 }
 
@@ -300,28 +328,30 @@ bool TProcessCommand::FinishOutput(CFile& output) {
 // run) or the name chosen before decoding; an existing file there is
 // replaced in one step. Then the folder's entries go to the disk. Any
 // failure before the rename removes the output.
-bool TProcessCommand::GiveFinalName(TOutputNames& names, const std::string& storedName) {
+bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& header, TOutputNames& names,
+                                    const std::string& storedName) {
+    const std::string& path = work.Item.Path;
     try {
-        if (DecryptHelper.NameStored) {
+        if (header.NameStored) {
             const std::string localName = StoredNameToPath ? StoredNameToPath(storedName) : storedName;
             if (!IsPlainStoredName(localName)) {
-                ShowMessageBox(TableNotice(IDS_UNSAFE_STORED_NAME, {CurrentPath}), TMessageIcon::Error);
+                ShowMessageBox(TableNotice(IDS_UNSAFE_STORED_NAME, {path}), TMessageIcon::Error);
                 DiscardOutput(names.Output);
                 return false;
             }
             names.Target = names.Folder + localName;
-            if (!AcceptTarget(names.Target, names.Source, names.Replace)) {
+            if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) {
                 DiscardOutput(names.Output);
                 return false;
             }
         } else if (!names.Replace && services_.Files.FileExists(names.Target)) {
             // The name was taken while the file was decoded: never replaced unasked.
-            if (!AcceptTarget(names.Target, names.Source, names.Replace)) {
+            if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) {
                 DiscardOutput(names.Output);
                 return false;
             }
         }
-        if (!PlaceOutput(names.Output, names.Target, names.Replace)) {
+        if (!PlaceOutput(path, names.Output, names.Target, names.Replace)) {
             if (services_.Files.FileExists(names.Output)) DiscardOutput(names.Output);
             return false;
         }
@@ -336,14 +366,15 @@ bool TProcessCommand::GiveFinalName(TOutputNames& names, const std::string& stor
 // to replace a read-only file, so its bit is cleared first there (elsewhere
 // the replaced file's mode, shared by its other links, is left alone); a link
 // at the name is replaced, never changed.
-bool TProcessCommand::PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace) {
+bool TProcessCommand::PlaceOutput(const std::string& path, const std::string& outputName, const std::string& targetName,
+                                  bool replace) {
     if (replace && kReadOnlyBlocksRemoval) {
         std::uint32_t attributes = kAttributesUnknown;
         if (services_.Files.GetAttributes(targetName, attributes) == 0 && (attributes & kAttributeReadOnly) &&
             !ClearReadOnly(attributes, targetName))
             return false;
     }
-    if (!Retrying(CurrentPath, [&] {
+    if (!Retrying(path, [&] {
             return replace ? services_.Files.Replace(outputName, targetName) : services_.Files.Move(outputName, targetName);
         }))
         return false;

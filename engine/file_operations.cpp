@@ -32,27 +32,4 @@ bool TProcessCommand::EnsureFolder(const std::string& base, const std::string& p
     return true;
 }
 
-// The read-only and hidden bits follow the encrypted file; nothing else
-// changes. Cosmetic, so a failure here does not fail a verified output.
-void TProcessCommand::RestoreAttributes(std::uint32_t attributes, const std::string& path) {
-    if (attributes == kAttributesUnknown) return;
-    std::uint32_t current = 0;
-    if (services_.Files.GetAttributes(path, current) != 0) return;
-    constexpr std::uint32_t kFollowed = kAttributeReadOnly | kAttributeHidden;
-    const std::uint32_t wanted = (current & ~kFollowed) | (attributes & kFollowed);
-    if (wanted != current) services_.Files.SetAttributes(path, wanted);
-}
-
-// Cosmetic like the times: when the permissions cannot be copied the output
-// stays owner-only, which is never more open than its container.
-void TProcessCommand::CopyPermissions(CFile& source, CFile& output) {
-    TPermissions permissions;
-    if (source.GetPermissions(permissions) == 0) output.SetPermissions(permissions);
-}
-
-void TProcessCommand::CopyFileTimes(CFile& source, CFile& output) {
-    TFileTimes times;
-    if (source.GetTimes(times) == 0) output.SetTimes(times);
-}
-
 }  // namespace kv

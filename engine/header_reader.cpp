@@ -1,70 +1,75 @@
-// Reading and checking a container header (layout in container_header.h).
+#include "engine/header_reader.h"
+
+#include <utility>
+
 #include "base/errors.h"
 #include "base/version.h"
-#include "engine/container_header.h"
-#include "engine/process_command.h"
 
 namespace kv {
 
-bool TProcessCommand::RejectHeader(const TNotice& message) {
-    ShowMessageBox(message, TMessageIcon::Error);
+bool CHeaderReader::Reject(const TNotice& message) {
+    services_.ShowMessageBox(message, TMessageIcon::Error);
     return false;
 }
 
-bool TProcessCommand::ReadHeader(CFile& source, bool& compressed, std::uint64_t& contentLength) {
+// A newer version is decrypted only with the user's consent; an older major
+// version cannot be read at all and ends the run.
+bool CHeaderReader::AcceptVersion(const std::string& path, int major, int minor) {
+    const bool newer = major > kVersionMajor || (major == kVersionMajor && minor > kVersionMinor);
+    if (newer && !newerAll_) {
+        switch (services_.AskNewerVersion(path, major, minor)) {
+            case TQuestionAnswer::Yes: break;
+            case TQuestionAnswer::No: return false;
+            case TQuestionAnswer::YesToAll: newerAll_ = true; break;
+            default: throw EUserAbort();
+        }
+    }
+    if (major < kVersionMajor) {
+        services_.ShowObsoleteVersion(path, major, minor);
+        throw EUserAbort();
+    }
+    return true;
+}
+
+bool CHeaderReader::Read(CFile& source, const std::string& path, TFileHeader& header) {
+    header = TFileHeader();
     std::int64_t size = -1;
-    GetSizeRetry(source, size);
-    DecryptHelper.SourceSize = size;
+    if (!services_.Retrying(path, [&] { return source.Size(size); })) size = -1;
+    header.SourceSize = size;
     if (size < 0) return false;
 
     std::uint8_t scan[kHeaderScanSize] = {};
     const auto wanted = static_cast<std::uint32_t>(size < static_cast<std::int64_t>(kHeaderScanSize) ? size : kHeaderScanSize);
     std::uint32_t read = 0;
-    if (!ReadBlock(source, scan, read, wanted)) return false;
-    const THeaderFields fields = ParseHeaderFields(scan, read, FileMarker);
-    const TNotice invalidFile = FixedNotice("Invalid file %s", {CurrentPath});
+    if (!services_.Retrying(path, [&] { return source.Read(scan, wanted, read); })) return false;
+    const THeaderFields fields = ParseHeaderFields(scan, read, marker_);
+    const TNotice invalidFile = FixedNotice("Invalid file %s", {path});
 
-    if (!fields.MarkerFound)
-        return RejectHeader(FixedNotice("[E:16668] Error in file \"%s\".\r\nFile header not found.", {CurrentPath}));
-    if (!HasVersionField(fields, read)) return RejectHeader(invalidFile);
+    if (!fields.MarkerFound) return Reject(FixedNotice("[E:16668] Error in file \"%s\".\r\nFile header not found.", {path}));
+    if (!HasVersionField(fields, read)) return Reject(invalidFile);
+    header.Major = fields.Major;
+    header.Minor = fields.Minor;
+    if (!AcceptVersion(path, fields.Major, fields.Minor)) return false;
 
-    const bool newer = fields.Major > kVersionMajor || (fields.Major == kVersionMajor && fields.Minor > kVersionMinor);
-    if (newer && !NewerAll) {
-        switch (services_.User.AskNewerVersion(CurrentPath, fields.Major, fields.Minor)) {
-            case TQuestionAnswer::Yes: break;
-            case TQuestionAnswer::No: return false;
-            case TQuestionAnswer::YesToAll: NewerAll = true; break;
-            default: throw EUserAbort();
-        }
-    }
-    if (fields.Major < kVersionMajor) {
-        services_.User.ShowObsoleteVersion(CurrentPath, fields.Major, fields.Minor);
-        throw EUserAbort();
-    }
-
-    compressed = fields.Compressed;
-    DecryptHelper.NameStored = fields.NameStored;
-    if (!PipeInRange(fields)) return RejectHeader(invalidFile);
+    header.Compressed = fields.Compressed;
+    header.NameStored = fields.NameStored;
+    if (!PipeInRange(fields)) return Reject(invalidFile);
     try {
-        LoadAlgorithms(fields.Initials, DecryptHelper.Algorithms);
+        STRINGS names;  // the header keeps no part of a list that failed
+        SetAlgorithmsList(fields.Initials, names);
+        header.Algorithms = std::move(names);
     } catch (const Exception&) {
-        return RejectHeader(FixedNotice("Invalid file \"%s\", or encrypted by an incompatible version", {CurrentPath}));
+        return Reject(FixedNotice("Invalid file \"%s\", or encrypted by an incompatible version", {path}));
     }
-    if (!fields.HasContentLength) return RejectHeader(FixedNotice("[E:19985] Invalid file %s", {CurrentPath}));
-    contentLength = fields.ContentLength;
-    if (!fields.HasIV) return RejectHeader(FixedNotice("[E:19986] Invalid file %s", {CurrentPath}));
-    HeaderIV = fields.IV;
+    if (!fields.HasContentLength) return Reject(FixedNotice("[E:19985] Invalid file %s", {path}));
+    header.ContentLength = fields.ContentLength;
+    if (!fields.HasIV) return Reject(FixedNotice("[E:19986] Invalid file %s", {path}));
+    header.IV = fields.IV;
 
-    const auto headerLength = static_cast<std::uint64_t>(fields.Pipe) + 25u;
-    if (!SeekRetry(source, headerLength)) return false;
-    WorkLeft -= headerLength;
+    header.Length = static_cast<std::uint64_t>(fields.Pipe) + 25u;
+    if (!services_.Retrying(path, [&] { return source.Seek(header.Length); })) return false;
+    services_.TakeWork(header.Length);
     return true;
-}
-
-void TProcessCommand::LoadAlgorithms(const std::string& initials, STRINGS& list) {
-    STRINGS names;
-    SetAlgorithmsList(initials, names);
-    list = std::move(names);
 }
 
 }  // namespace kv

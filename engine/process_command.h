@@ -1,14 +1,16 @@
 #pragma once
-// The processing session: one instance runs one command over its items. It
-// holds the state shared by enumeration, header reading, the per-item flow
-// and the payload decoder, and offers them the session's services: the key
-// request, abort checks, throttled progress, the user's questions and file
-// calls that retry through the Retry/Skip/Abort question.
+// The processing session: one instance runs one command over its items. A
+// front end constructs it from a command, options and services, sets the
+// callbacks below, then calls Execute (or only EnumerateItems to list), and
+// reads the encrypted files, the unread paths, the work counts and each
+// file's outcome. The steps of the run (enumeration, the per-item flow) are
+// its own; reading a container is done by the header reader and the body
+// decoder, which are handed the file's path and header as values.
 //
-// Conventions of every operation here: true = done; false = skipped or
-// failed, the user already told or asked; EUserAbort (message "Aborted") when
-// the user aborts or the application is closing; other exceptions are
-// internal errors and end the run.
+// Conventions of the steps: true = done; false = skipped or failed, the user
+// already told or asked; EUserAbort (message "Aborted") when the user aborts
+// or the application is closing; other exceptions are internal errors and
+// end the run.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -20,28 +22,23 @@
 #include <vector>
 
 #include "crypto/use/algorithms.h"
-#include "engine/container_header.h"
 #include "engine/file_item.h"
+#include "engine/file_outcome.h"
 #include "engine/options.h"
 #include "engine/progress_tracking.h"
 #include "engine/session_command.h"
 #include "engine/user_interaction.h"
+#include "engine/body_decoding.h"
+#include "engine/reading_services.h"
 #include "platform/file_system.h"
 
 namespace kv {
 
 class CClock;
-class TCipher;
+class CFileSystem;
+class CHeaderReader;
 class TRandom_LFSR;
-
-// The per-file part of the session's state.
-struct TDecryptHelper {
-    bool KeyFailed = false;     // the passphrase is wrong or the data damaged (set by the body decoder)
-    std::int64_t SourceSize = 0;
-    STRINGS Algorithms;         // names from the current header, in header order
-    bool NameStored = false;    // the current body's trailer holds the original name
-    bool RepairMode = false;    // keep what decodes of a damaged file
-};
+struct TFileHeader;
 
 // What a session works with besides its command and options.
 struct TSessionServices {
@@ -83,6 +80,51 @@ public:
     TQuestionAnswer AskOverwrite(const std::string& path);
     void ShowMessageBox(const TNotice& notice, TMessageIcon icon);
 
+    // --- the run -------------------------------------------------------------
+    // Runs the session: -1 when nothing was processed (no encrypted file, or
+    // the user aborted), else the number of encrypted files not decrypted.
+    // Each encrypted file's outcome goes to OnFileOutcome as it is done with.
+    int Execute();
+    // The command's items become the encrypted files to process (a front
+    // end that only lists them calls this instead of Execute).
+    void EnumerateItems();
+
+    // --- what a front end sets and reads ------------------------------------
+    // Turns a name stored in a container (in the files' code page) into a
+    // name for this system; unset: used as it is.
+    std::function<std::string(const std::string&)> StoredNameToPath;
+    // Each encrypted file of the run, once it is done with: decrypted, or why not.
+    std::function<void(const CFileItem&, const TFileOutcome&)> OnFileOutcome;
+
+    // The encrypted files the run found (after EnumerateItems).
+    const CFileItemList& EncryptedFiles() const { return Files; }
+    // What the enumeration could not read and passed over after telling the
+    // user (Skip): folders not listed or not listed to the end, entries whose
+    // details could not be read, named files. Any encrypted file there was
+    // not found, so a front end counts each as a failure.
+    const std::vector<std::string>& UnreadPaths() const { return unreadPaths_; }
+    // Bytes of the whole run, and those not processed yet.
+    std::uint64_t WorkTotalBytes() const { return WorkTotal; }
+    std::uint64_t WorkLeftBytes() const { return WorkLeft; }
+    // The progress display, while there is one.
+    CProgressView* ProgressView() const { return Progress.get(); }
+
+private:
+    // What reading a container asks of the session (file calls, questions, progress).
+    class CReadingAdapter;
+
+    // --- state of the run -----------------------------------------------------
+    const TSessionCommand* Command;
+    TOptions* Options;
+    std::unique_ptr<TRandom_LFSR> TempNameRandom;
+    std::unique_ptr<CProgressView> Progress;
+    bool OverwriteAll = false;
+    std::uint64_t WorkLeft = 0;
+    std::uint64_t WorkTotal = 1;  // never 0 while processing
+    CFileItemList Folders;
+    CFileItemList Files;
+    TProgressTracking ProgressTracking;
+
     // --- file calls with the Retry/Skip/Abort loop (false = Skip) -------------
     // Runs `operation` (a call returning a SystemCode) until it succeeds
     // (true), asking Retry/Skip/Abort about `path` after each failure: Skip
@@ -95,40 +137,17 @@ public:
             if (AskOsError(path, code) == TOsErrorAnswer::Skip) return false;
         }
     }
-    // The path shown is CurrentPath for reads and writes, the queried path otherwise.
-    bool ReadBlock(CFile& file, void* buffer, std::uint32_t& done, std::uint32_t count);
-    bool WriteBlock(CFile& file, const void* buffer, std::uint32_t count);
     bool GetAttributesRetry(const std::string& path, std::uint32_t& attributes);
     bool GetAttributesExRetry(const std::string& path, TFileAttributeData& data);
-    // Skip gives size -1.
-    bool GetSizeRetry(CFile& file, std::int64_t& size);
-    bool SeekRetry(CFile& file, std::uint64_t offset);
+    bool DeleteRetry(const std::string& path);
+    bool MoveRetry(const std::string& from, const std::string& to);
+    bool ClearReadOnly(std::uint32_t attributes, const std::string& path);
+    // Creates `path` and its missing parents below the existing folder
+    // `base`, following no link below `base`; each new folder no more open
+    // than the one it mirrors among `sourceFolder` and its parents.
+    bool EnsureFolder(const std::string& base, const std::string& path, const std::string& sourceFolder);
 
-    // --- one container ------------------------------------------------------
-    // Reads and checks the header of `source` (positioned at its start);
-    // on success the file stands at the first body byte.
-    bool ReadHeader(CFile& source, bool& compressed, std::uint64_t& contentLength);
-    static void LoadAlgorithms(const std::string& initials, STRINGS& list);
-    // Builds the chain for `algorithms` from the options' key and HeaderIV.
-    // "[E:55211] Internal Error." when the key is empty.
-    void CreateChain(const STRINGS& algorithms);
-    // Protects (wipes) and destroys the chain, if any.
-    void ReleaseChain();
-    // Decodes the body of `source` into `target` through the current chain.
-    // False for every handled failure: KeyFailed is set for a wrong passphrase
-    // or damaged data, and for every trailer failure of a compressed body; a
-    // stored body's trailer failures show "[E:1666x] Invalid file " + path.
-    // The target keeps the CONTENT written so far; the source is only read.
-    bool DecodeBody(CFile& source, CFile& target, bool compressed, std::uint64_t contentLength, std::string& storedName);
-
-    // --- the run, enumeration and the per-item flow ---------------------------
-    // Runs the session: -1 when nothing was processed (no encrypted file, or
-    // the user aborted), else the number of encrypted files not decrypted.
-    int Execute();
-    // Every file of Files through ProcessItem; the number that failed.
-    int ProcessFiles();
-    // The command's items become Folders and Files; WorkLeft = their size.
-    void EnumerateItems();
+    // --- enumeration ------------------------------------------------------------
     void WalkFolder(const std::string& root);
     // A folder waiting in a walk: its path, and its identity as its parent's
     // listing gave it (not known for the folder the user named).
@@ -143,71 +162,30 @@ public:
                     const std::string& copyName);
     // Keeps an encrypted file (".kve") in Files; drops anything else.
     void AddIfEncrypted(std::unique_ptr<CFileItem> item);
-    // True when the file was decrypted and, if the command says so, its
-    // encrypted file deleted.
-    bool ProcessItem(const CFileItem& item);
-    // One attempt on one opened encrypted file; true when the output was
-    // written, verified and has its final name.
-    bool DecryptFile(CFile& source, const CFileItem& item);
-    bool DeleteRetry(const std::string& path);
-    bool MoveRetry(const std::string& from, const std::string& to);
-    bool ClearReadOnly(std::uint32_t attributes, const std::string& path);
-    // Creates `path` and its missing parents below the existing folder
-    // `base`, following no link below `base`; each new folder no more open
-    // than the one it mirrors among `sourceFolder` and its parents.
-    bool EnsureFolder(const std::string& base, const std::string& path, const std::string& sourceFolder);
-    void RestoreAttributes(std::uint32_t attributes, const std::string& path);
-    void CopyFileTimes(CFile& source, CFile& output);
-    // The output (created owner-only) takes the container's permission bits.
-    void CopyPermissions(CFile& source, CFile& output);
+    std::string WalkDestination(const std::string& root, const std::string& path, bool isFolder,
+                                const std::string& copyName);
+    // An entry of a folder listing whose details could not be read.
+    void ReportUnreadableEntry(const std::string& path, const std::string& name);
 
-    // --- what a front end sets and reads ------------------------------------
-    // Turns a name stored in a container (in the files' code page) into a
-    // name for this system; unset: used as it is.
-    std::function<std::string(const std::string&)> StoredNameToPath;
-    std::function<void(const CFileItem&)> OnFileDecrypted;
-
-    // The encrypted files the run found (after EnumerateItems).
-    const CFileItemList& EncryptedFiles() const { return Files; }
-    // What the enumeration could not read and passed over after telling the
-    // user (Skip): folders not listed or not listed to the end, entries whose
-    // details could not be read, named files. Any encrypted file there was
-    // not found, so a front end counts each as a failure.
-    const std::vector<std::string>& UnreadPaths() const { return unreadPaths_; }
-    // Bytes of the whole run, and those not processed yet.
-    std::uint64_t WorkTotalBytes() const { return WorkTotal; }
-    std::uint64_t WorkLeftBytes() const { return WorkLeft; }
-    // The final name of the last output that ProcessItem completed.
-    const std::string& LastOutput() const { return LastOutputPath; }
-
-private:
-    // Tests, fuzzers and benchmarks reach the state through their probe
-    // (tests/support/process_command_probe.h).
-    friend struct TProcessCommandProbe;
-
-    // --- state shared by the engine's parts ----------------------------------
-    const TSessionCommand* Command;
-    TOptions* Options;
-    std::unique_ptr<TRandom_LFSR> TempNameRandom;
-    std::unique_ptr<CProgressView> Progress;
-    TDecryptHelper DecryptHelper;
-    bool OverwriteAll = false;
-    bool NewerAll = false;
-    std::string CurrentPath;
-    std::uint32_t CurrentAttributes = 0xFFFFFFFFu;
-    std::uint64_t WorkLeft = 0;
-    std::uint64_t WorkTotal = 1;  // never 0 while processing
-    std::unique_ptr<TCipher> Cipher;
-    CFileItemList Folders;
-    CFileItemList Files;
-    TProgressTracking ProgressTracking;
-    std::string FileMarker = kFileMarker;
-    std::array<std::uint8_t, 16> HeaderIV{};
-    std::string LastOutputPath;
-
-    // The header is wrong: an error message box, and the file is skipped.
-    bool RejectHeader(const TNotice& message);
-
+    // --- the per-item flow ------------------------------------------------------
+    // Every file of Files through ProcessItem; the number that failed.
+    int ProcessFiles();
+    // The file in work, handed down the steps: what was listed, its
+    // attributes when its turn came, and what its header said.
+    struct TFileInWork {
+        const CFileItem& Item;
+        std::uint32_t Attributes = 0xFFFFFFFFu;
+        bool RepairMode = false;  // keep what decodes of a damaged file
+    };
+    // Decrypts one listed file (asking again after a wrong key) and, if the
+    // command says so, deletes its container.
+    TFileOutcome ProcessItem(const CFileItem& item);
+    // The outcome's message, and Failed for a file passed over with one.
+    TFileOutcome& Concluded(TFileOutcome& outcome);
+    void ReportOutcome(const CFileItem& item, const TFileOutcome& outcome);
+    // One attempt on one opened encrypted file: Decoded when the output was
+    // written, verified and has its final name (`output`).
+    TBodyResult DecryptFile(CFile& source, const TFileInWork& work, std::string& output);
     // The phases of DecryptFile. Output is the temporary name written to;
     // Target the final name (known before decoding when no name is stored);
     // Folder the output folder; Trusted the folder the user named, below
@@ -221,21 +199,18 @@ private:
         TFileIdentity Source;  // the container's identity
         int TemporaryAttempts = 0;  // temporary names drawn so far
     };
-    bool ChooseOutput(CFile& source, const CFileItem& item, TOutputNames& names);
+    bool ChooseOutput(CFile& source, const TFileInWork& work, const TFileHeader& header, TOutputNames& names);
     bool ConfirmOverwrite(const std::string& path);
-    bool DecodeInto(CFile& source, TOutputNames& names, bool compressed, std::uint64_t contentLength,
-                    std::string& storedName);
-    bool GiveFinalName(TOutputNames& names, const std::string& storedName);
+    TBodyResult DecodeInto(CFile& source, const TFileInWork& work, const TFileHeader& header, TOutputNames& names,
+                           std::string& storedName);
+    bool GiveFinalName(const TFileInWork& work, const TFileHeader& header, TOutputNames& names,
+                       const std::string& storedName);
     // Deletes the encrypted file when the command says so (after its output
     // is in place), and only while its name still holds the file decrypted.
-    bool DisposeOfSource(const CFileItem& item);
+    bool DisposeOfSource(const TFileInWork& work);
     // True when `source` is the file `item` was listed as; otherwise the user
     // is told and the file is not decrypted.
     bool IsListedFile(CFile& source, const CFileItem& item);
-
-    // Helpers of the per-item flow.
-    std::string WalkDestination(const std::string& root, const std::string& path, bool isFolder,
-                                const std::string& copyName);
     // The next candidate of `folder` that looks free, counting `attempt` on;
     // empty when the attempts ran out.
     std::string FindTemporaryName(const std::string& folder, int& attempt);
@@ -248,9 +223,10 @@ private:
     // container in work, another container of this run, or an output this run wrote.
     enum class TProtection { None, Source, Input, Written };
     TProtection ProtectionOf(const std::string& target, const TFileIdentity& source);
-    bool AcceptTarget(const std::string& target, const TFileIdentity& source, bool& exists);
-    bool FinishOutput(CFile& output);
-    bool PlaceOutput(const std::string& outputName, const std::string& targetName, bool replace);
+    bool AcceptTarget(const std::string& path, const std::string& target, const TFileIdentity& source, bool& exists);
+    bool FinishOutput(const std::string& path, CFile& output);
+    bool PlaceOutput(const std::string& path, const std::string& outputName, const std::string& targetName,
+                     bool replace);
     // While the encrypted files are kept, a folder's new names go to the disk
     // together: when the run places an output in another folder, and when it
     // ends. A failed flush that the user skips counts as one more failure.
@@ -269,9 +245,11 @@ private:
     std::string folderToFlush_;  // holds new names not yet flushed; empty: none
     int failedFolderFlushes_ = 0;
     std::vector<std::string> unreadPaths_;
-    // An entry of a folder listing whose details could not be read.
-    void ReportUnreadableEntry(const std::string& path, const std::string& name);
-    int foldersPassedOver_ = 0;  // swapped after their parent was listed
+    int foldersPassedOver_ = 0;
+    std::unique_ptr<CReadingServices> reading_;  // a CReadingAdapter
+    std::unique_ptr<CHeaderReader> headerReader_;
+    // The first message shown while the file in work was processed: its outcome's reason.
+    std::string firstItemMessage_;
 };
 
 }  // namespace kv

@@ -31,6 +31,7 @@ TQuestionAnswer TProcessCommand::AskOverwrite(const std::string& path) {
 }
 
 void TProcessCommand::ShowMessageBox(const TNotice& notice, TMessageIcon icon) {
+    if (firstItemMessage_.empty()) firstItemMessage_ = NoticeText(notice);
     services_.User.ShowMessageBox(notice, icon);
 }
 

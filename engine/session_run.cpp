@@ -24,8 +24,6 @@ int TProcessCommand::Execute() {
     WorkTotal = 1;
     ProgressTracking.LastPercent = 0;
     ProgressTracking.StartTick = services_.Clock.TickCount();
-    CurrentPath.clear();
-    CurrentAttributes = kAttributesUnknown;
     DestroyProgress();
     int result = -1;
     try {
@@ -61,11 +59,9 @@ int TProcessCommand::ProcessFiles() {
     failedFolderFlushes_ = 0;
     try {
         for (std::size_t i = 0; i < Files.Count(); ++i) {
-            if (ProcessItem(Files[i])) {
-                if (OnFileDecrypted) OnFileDecrypted(Files[i]);
-            } else {
-                ++failures;
-            }
+            const TFileOutcome outcome = ProcessItem(Files[i]);
+            if (outcome.Result != TFileResult::Decrypted) ++failures;
+            ReportOutcome(Files[i], outcome);
         }
         FlushPendingFolder();
     } catch (...) {

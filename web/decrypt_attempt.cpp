@@ -28,7 +28,9 @@ TAttemptOutcome DecryptAttempt(CBrowserFileSystem& files, CPageEvents& events, c
 
     CPageUser user(events, answers);
     TProcessCommand session(command, options, TSessionServices{user, files, SystemClock()});
-    session.OnFileDecrypted = [&outcome, &session](const CFileItem&) { outcome.Output = session.LastOutput(); };
+    session.OnFileOutcome = [&outcome](const CFileItem&, const TFileOutcome& file) {
+        if (file.Result == TFileResult::Decrypted) outcome.Output = file.Output;
+    };
     const int notDecrypted = session.Execute();
     if (notDecrypted == 0 && !outcome.Output.empty()) {
         outcome.Result = TAttemptResult::Decrypted;

@@ -19,43 +19,43 @@ public:
     void ShowAlgorithms(const std::vector<std::string>&) override {}
     void ShowPath(const std::string&) override {}
     void SetPercent(int percent) override { events_.Percent(percent); }
-    int TaskbarState() const override { return state_; }
-    void SetTaskbarState(int state) override { state_ = state; }
+    TProgressState State() const override { return state_; }
+    void SetState(TProgressState state) override { state_ = state; }
     bool AbortRequested() const override { return false; }
 
 private:
     CPageEvents& events_;
-    int state_ = kTaskbarNormal;
+    TProgressState state_ = TProgressState::Preparing;
 };
 
 }  // namespace
 
-std::unique_ptr<CProgressView> CPageUser::CreateProgress(const TDialogPlacement&) {
+std::unique_ptr<CProgressView> CPageUser::CreateProgress() {
     return std::make_unique<CPageProgress>(events_);
 }
 
-TOsErrorAnswer CPageUser::AskOsError(const TDialogPlacement&, const std::string& path, int code) {
+TOsErrorAnswer CPageUser::AskOsError(const std::string& path, int code) {
     events_.Message(path + ": " + SystemMessageText(code));
     return TOsErrorAnswer::Skip;
 }
 
-TWrongKeyAnswer CPageUser::AskWrongKey(const TDialogPlacement&, const std::string&) {
+TWrongKeyAnswer CPageUser::AskWrongKey(const std::string&) {
     askedWrongKey_ = true;
     return TWrongKeyAnswer::Skip;
 }
 
 // Each attempt writes into a folder of its own, so a name is never taken.
-TQuestionAnswer CPageUser::AskOverwrite(const TDialogPlacement&, int, const std::string&) { return TQuestionAnswer::Yes; }
+TQuestionAnswer CPageUser::AskOverwrite(int, const std::string&) { return TQuestionAnswer::Yes; }
 
-void CPageUser::ShowMessageBox(const std::string& text, TMessageIcon) { events_.Message(text); }
+void CPageUser::ShowMessageBox(const TNotice& notice, TMessageIcon) { events_.Message(NoticeText(notice)); }
 
-TQuestionAnswer CPageUser::AskNewerVersion(const TDialogPlacement&, const std::string&, int, int) {
+TQuestionAnswer CPageUser::AskNewerVersion(const std::string&, int, int) {
     if (answers_ & kAnswerNewerYes) return TQuestionAnswer::Yes;
     askedNewer_ = true;
     return TQuestionAnswer::No;
 }
 
-void CPageUser::ShowObsoleteVersion(const TDialogPlacement&, const std::string&, int major, int minor) {
+void CPageUser::ShowObsoleteVersion(const std::string&, int major, int minor) {
     sawObsolete_ = true;
     const std::string product = "Kestrelvane";
     events_.Message("(" + std::to_string(major) + "." + std::to_string(minor) + ") " +

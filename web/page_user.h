@@ -35,16 +35,17 @@ public:
     bool AskedNewer() const { return askedNewer_; }
     bool SawObsolete() const { return sawObsolete_; }
 
-    std::unique_ptr<CProgressView> CreateProgress(const TDialogPlacement& placement) override;
-    void PumpMessages() override {}
-    bool Terminating() override { return false; }
-    TOsErrorAnswer AskOsError(const TDialogPlacement& placement, const std::string& path, int code) override;
-    TWrongKeyAnswer AskWrongKey(const TDialogPlacement& placement, const std::string& path) override;
-    TQuestionAnswer AskOverwrite(const TDialogPlacement& placement, int operation, const std::string& path) override;
-    void ShowMessageBox(const std::string& text, TMessageIcon icon) override;
-    TQuestionAnswer AskNewerVersion(const TDialogPlacement& placement, const std::string& path, int major,
-                                    int minor) override;
-    void ShowObsoleteVersion(const TDialogPlacement& placement, const std::string& path, int major, int minor) override;
+    std::unique_ptr<CProgressView> CreateProgress() override;
+    // Cancel ends the Worker itself: the session is never asked to stop.
+    bool StopRequested() override { return false; }
+    // The passphrase comes with the attempt; a session that still needs one gets none.
+    bool RequestKey(CKey&) override { return false; }
+    TOsErrorAnswer AskOsError(const std::string& path, int code) override;
+    TWrongKeyAnswer AskWrongKey(const std::string& path) override;
+    TQuestionAnswer AskOverwrite(int operation, const std::string& path) override;
+    void ShowMessageBox(const TNotice& notice, TMessageIcon icon) override;
+    TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) override;
+    void ShowObsoleteVersion(const std::string& path, int major, int minor) override;
 
 private:
     CPageEvents& events_;

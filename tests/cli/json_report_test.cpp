@@ -60,6 +60,38 @@ TEST(JsonReport, EachFileProcessedHasItsOwnRecord) {
               "{\"summary\":true,\"files\":4,\"decrypted\":1,\"verified\":0,\"failed\":1,\"skipped\":1,\"not_deleted\":1,\"bytes\":10,\"exit_status\":1}\n");
 }
 
+// The session's outcomes make the same records as the calls they stand for.
+TEST(JsonReport, OutcomesRecordDecryptedAndNotDeletedFiles) {
+    for (const bool verifyOnly : {false, true}) {
+        SCOPED_TRACE(verifyOnly);
+        CRunReport report(verifyOnly);
+        report.Started("a.kve");
+        report.Outcome("a.kve", TFileOutcome{TFileResult::Decrypted, "a.txt", ""}, 3);
+        report.Started("b.kve");
+        report.Message("b.kve", "b.kve: Permission denied");
+        report.Outcome("b.kve", TFileOutcome{TFileResult::NotDeleted, ".b", "not deleted"}, 7);
+        report.Started("c.kve");
+        report.Message("c.kve", "wrong passphrase");
+        report.Outcome("c.kve", TFileOutcome{TFileResult::WrongKey, "", ""}, 0);
+
+        CRunReport expected(verifyOnly);
+        expected.Started("a.kve");
+        expected.Decrypted("a.kve", "a.txt", 3);
+        expected.Started("b.kve");
+        expected.Message("b.kve", "b.kve: Permission denied");
+        expected.OutputPlaced("b.kve", ".b", 7);
+        expected.Started("c.kve");
+        expected.Message("c.kve", "wrong passphrase");
+        const std::vector<std::string> sources{"a.kve", "b.kve", "c.kve"};
+        const std::string written = Written(report, sources, 1);
+        EXPECT_EQ(written, Written(expected, sources, 1));
+        EXPECT_NE(written.find(verifyOnly ? "\"status\":\"verified\"" : "\"status\":\"decrypted\""), std::string::npos);
+        EXPECT_NE(written.find("\"status\":\"not_deleted\""), std::string::npos);
+        EXPECT_NE(written.find("\"source\":\"c.kve\",\"output\":\"\",\"status\":\"failed\",\"message\":\"wrong passphrase\""),
+                  std::string::npos);
+    }
+}
+
 TEST(JsonReport, DotNamesAreThoseWhoseFileNameStartsWithADot) {
     struct Case {
         std::string path;

@@ -8,6 +8,7 @@
 #include "command/command.h"
 #include "command/desktop_shell.h"
 #include "command/item_list_text.h"
+#include "texts/ui_text.h"
 #include "engine/process_command.h"
 #include "platform/file_system.h"
 #include "platform/path_strings.h"
@@ -33,6 +34,7 @@ struct DecryptSession : testing::Test {
     test::CFaultInjectionFileSystem files{SystemFileSystem()};
     TOptions options;
     int decrypted = 0;
+    std::vector<TFileOutcome> outcomes;  // in the order the files were done with
 
     DecryptSession() {
         options.IncludeSubfolders = true;
@@ -60,7 +62,10 @@ struct DecryptSession : testing::Test {
         TCommand command(files, NoDesktopShell());
         command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
         TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
-        session.OnFileDecrypted = [this](const CFileItem&) { ++decrypted; };
+        session.OnFileOutcome = [this](const CFileItem&, const TFileOutcome& outcome) {
+            outcomes.push_back(outcome);
+            if (outcome.Result == TFileResult::Decrypted) ++decrypted;
+        };
         user.Passphrase = test::kTestPassphrase;
         return session.Execute();
     }
@@ -83,6 +88,52 @@ TEST_F(DecryptSession, InPlaceWritesTheOutputAndDeletesTheEncryptedFileAfterward
     EXPECT_EQ(Tree(), (std::vector<std::string>{"notes.txt", "original name.txt", "report.doc"}));
     EXPECT_EQ(test::ReadWholeFile(temp / "report.doc"), "report body");
     EXPECT_EQ(test::ReadWholeFile(temp / "original name.txt"), "named body");
+}
+
+// Each file's outcome reaches the front end as the file is done with, in the
+// order processed, with the first message the session showed about it.
+TEST_F(DecryptSession, EachFileOutcomeReachesTheFrontEnd) {
+    TContainerPlan otherKey = Plan("other");
+    otherKey.Passphrase = "another passphrase";
+    const std::vector<std::string> named{
+        Put("1.txt.kve", Plan("one")), Put("2.kve", Plan("two")), Put("3.txt.kve", otherKey), Put("4.txt.kve", Plan("four"))};
+    test::WriteWholeFile(named[1], "not a container");
+    test::WriteWholeFile(temp / "4.txt", "kept");
+    user.WrongKeyAnswers = {TWrongKeyAnswer::Skip};
+    user.OverwriteAnswers = {TQuestionAnswer::No};
+    EXPECT_EQ(Run(named), 3);
+
+    struct Expected {
+        TFileResult result;
+        std::string output, message;
+    };
+    const Expected expected[] = {
+        {TFileResult::Decrypted, temp / "1.txt", ""},
+        {TFileResult::Failed, "", "[E:16668] Error in file \"" + named[1] + "\".\r\nFile header not found."},
+        {TFileResult::WrongKey, "", ""},
+        {TFileResult::Skipped, "", ""},
+    };
+    ASSERT_EQ(outcomes.size(), std::size(expected));
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        SCOPED_TRACE(named[i]);
+        EXPECT_EQ(outcomes[i].Result, expected[i].result);
+        EXPECT_EQ(outcomes[i].Output, expected[i].output);
+        EXPECT_EQ(outcomes[i].Message, expected[i].message);
+    }
+    EXPECT_EQ(decrypted, 1);
+}
+
+TEST_F(DecryptSession, AnOutputInPlaceWhoseContainerStaysIsNotDeleted) {
+    const std::string source = Put("x.txt.kve", Plan("x"));
+    files.FailCall(test::TFileCall::Delete, 5);
+    user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+    EXPECT_EQ(Run({source}), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Result, TFileResult::NotDeleted);
+    EXPECT_EQ(outcomes[0].Output, temp / "x.txt");
+    EXPECT_EQ(outcomes[0].Message, FormatUiText(IDS_SOURCE_NOT_DELETED, source));
+    EXPECT_EQ(test::ReadWholeFile(temp / "x.txt"), "x");
+    EXPECT_EQ(decrypted, 0);
 }
 
 TEST_F(DecryptSession, NothingEncryptedGivesMinusOneWithoutAskingForTheKey) {
@@ -253,7 +304,7 @@ TEST_F(DecryptSession, CancelDuringTheBodyRemovesThePartialOutputAndKeepsFinishe
     TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
     user.Passphrase = test::kTestPassphrase;
     // Cancel is confirmed once the second file is being decoded.
-    session.OnFileDecrypted = [this](const CFileItem&) { user.CancelConfirmed = true; };
+    session.OnFileOutcome = [this](const CFileItem&, const TFileOutcome&) { user.CancelConfirmed = true; };
     EXPECT_EQ(session.Execute(), -1);
     EXPECT_EQ(Tree(), (std::vector<std::string>{"big.kve", "small.txt"}));
 }

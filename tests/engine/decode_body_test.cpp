@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,7 +8,8 @@
 #include "base/errors.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/decode_harness.h"
-#include "tests/support/process_command_probe.h"
+#include "engine/process_command.h"
+#include "tests/support/manual_clock.h"
 
 namespace kv {
 namespace {
@@ -169,11 +171,11 @@ TEST(DecodeBody, RepairKeepsWhatDecodes) {
         EXPECT_TRUE(normal.Decode(file).KeyFailed);
 
         CDecodeHarness repairing;
-        Probe(repairing.Session).DecryptHelper.RepairMode = true;
+        repairing.RepairMode = true;
         const TDecodeResult repaired = repairing.Decode(file);
         EXPECT_EQ(repaired.Decoded, c.repairSucceeds);
         EXPECT_EQ(repaired.KeyFailed, !c.repairSucceeds);
-        EXPECT_EQ(Probe(repairing.Session).WorkLeft, 0u);  // read to the end of the body
+        EXPECT_EQ(repairing.Reading.WorkTaken, file.size());  // read to the end of the body
         EXPECT_GT(repaired.Output.size(), 262144u);
         EXPECT_TRUE(content.compare(0, repaired.Output.size(), repaired.Output) == 0);
         if (c.repairSucceeds) {
@@ -226,39 +228,56 @@ TEST(DecodeBody, ReadAndWriteFailuresAskRetrySkipAbort) {
             harness.Files.FailCall(c.call, kDiskFull, 1, c.after);
             harness.User.OsErrorAnswers = {TOsErrorAnswer::Abort};
             EXPECT_THROW(harness.Decode(file), EUserAbort);
-            EXPECT_EQ(Probe(harness.Session).Cipher, nullptr);
             EXPECT_EQ(test::ReadWholeFile(harness.TargetPath), content.substr(0, 262144));
             EXPECT_EQ(test::ReadWholeFile(harness.SourcePath), file);
         }
     }
 }
 
+// A run over one container in a temporary folder, with the progress window on.
+struct TProgressRun {
+    test::CTempFolder folder;
+    test::CScriptedUser user;
+    test::CManualClock clock;
+    TSessionCommand command;
+    TOptions options;
+
+    explicit TProgressRun(const std::string& container) {
+        const std::string path = folder / "item.kve";
+        test::WriteWholeFile(path, container);
+        command.Items.push_back(TCommandItem{path, false});
+        options.ShowProgress = true;
+        options.Key.SetKey(test::kTestPassphrase);
+    }
+    int Execute() {
+        TProcessCommand session(command, options, TSessionServices{user, SystemFileSystem(), clock});
+        return session.Execute();
+    }
+};
+
 TEST(DecodeBody, CancelInTheProgressWindowStopsBetweenReads) {
     const std::string content = test::SampleContent(800000, 13);
     const std::string file = EncodeContainer(PlanOf(content, 'Z'));
-    CDecodeHarness harness;
-    harness.Options.ShowProgress = true;
-    harness.Session.EnsureProgress();
-    Probe(harness.Session).WorkTotal = file.size();
-    harness.User.CancelConfirmed = true;
-    EXPECT_THROW(harness.Decode(file), EUserAbort);
-    EXPECT_EQ(harness.User.Percents.size(), 1u);
-    EXPECT_EQ(test::ReadWholeFile(harness.TargetPath), "");  // stopped before the first chunk was used
+    TProgressRun run(file);
+    run.user.CancelConfirmed = true;
+    EXPECT_EQ(run.Execute(), -1);  // aborted
+    EXPECT_EQ(run.user.Percents.size(), 1u);  // stopped at the first report, before the first chunk was used
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"item.kve"});  // no output left, not even a temporary one
+    EXPECT_EQ(test::ReadWholeFile(run.folder / "item.kve"), file);
 }
 
 TEST(DecodeBody, ProgressFollowsTheBytesRead) {
     const std::string content = test::SampleContent(1 << 20, 17);
-    const std::string file = EncodeContainer(PlanOf(content, 'N'));
-    CDecodeHarness harness;
-    harness.Options.ShowProgress = true;
-    harness.Session.EnsureProgress();
-    Probe(harness.Session).WorkTotal = file.size();
-    const TDecodeResult result = harness.Decode(file);
-    EXPECT_TRUE(result.Decoded);
-    ASSERT_FALSE(harness.User.Percents.empty());
-    EXPECT_EQ(harness.User.Percents.back(), 100);
-    for (std::size_t i = 1; i < harness.User.Percents.size(); ++i)
-        EXPECT_GT(harness.User.Percents[i], harness.User.Percents[i - 1]);
+    TProgressRun run(EncodeContainer(PlanOf(content, 'N', "out.bin")));
+    EXPECT_EQ(run.Execute(), 0);
+    EXPECT_EQ(test::ReadWholeFile(run.folder / "out.bin"), content);
+    const std::vector<int>& percents = run.user.Percents;
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+    for (std::size_t i = 1; i < percents.size(); ++i) EXPECT_GT(percents[i], percents[i - 1]);
 }
 
 }  // namespace

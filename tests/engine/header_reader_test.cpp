@@ -6,7 +6,6 @@
 #include "base/errors.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/decode_harness.h"
-#include "tests/support/process_command_probe.h"
 
 namespace kv {
 namespace {
@@ -103,11 +102,14 @@ TEST(ReadHeader, ReadsTheFieldsAndStopsAtTheBody) {
         EXPECT_TRUE(result.HeaderRead);
         EXPECT_TRUE(result.Decoded);
         EXPECT_EQ(result.Output, plan.Content);
-        EXPECT_EQ(Probe(harness.Session).DecryptHelper.NameStored, c.nameStored);
-        EXPECT_EQ(Probe(harness.Session).DecryptHelper.Algorithms, (STRINGS{"Gost", "Rijndael"}));
-        EXPECT_EQ(Probe(harness.Session).DecryptHelper.SourceSize, static_cast<std::int64_t>(file.size()));
-        EXPECT_EQ(Probe(harness.Session).HeaderIV, plan.IV);
-        EXPECT_EQ(Probe(harness.Session).WorkLeft, 0u);  // the header and every body byte taken off
+        EXPECT_EQ(result.Header.Compressed, c.compressed);
+        EXPECT_EQ(result.Header.NameStored, c.nameStored);
+        EXPECT_EQ(result.Header.Algorithms, (STRINGS{"Gost", "Rijndael"}));
+        EXPECT_EQ(result.Header.SourceSize, static_cast<std::int64_t>(file.size()));
+        EXPECT_EQ(result.Header.IV, plan.IV);
+        EXPECT_EQ(result.Header.ContentLength, plan.Content.size());
+        EXPECT_EQ(result.Header.Length, ContainerHeader(plan).size());
+        EXPECT_EQ(harness.Reading.WorkTaken, file.size());  // the header and every body byte taken off
         EXPECT_TRUE(harness.User.Log.empty());
     }
 }
@@ -135,15 +137,15 @@ TEST(ReadHeader, AsksAboutNewerVersionsAndRemembersYesToAll) {
     EXPECT_EQ(harness.User.Log, std::vector<std::string>{asked});
 
     harness.User.Log.clear();
-    harness.User.NewerVersionAnswers = {TQuestionAnswer::Yes};
+    harness.User.NewerVersionAnswers = {TQuestionAnswer::Yes, TQuestionAnswer::Yes};
     EXPECT_TRUE(harness.Decode(fileNewer).Decoded);
-    EXPECT_FALSE(Probe(harness.Session).NewerAll);
+    EXPECT_TRUE(harness.Decode(fileNewer).Decoded);  // Yes is not remembered: asked again
+    EXPECT_EQ(harness.User.Log, (std::vector<std::string>{asked, asked}));
 
     harness.User.Log.clear();
     harness.User.NewerVersionAnswers = {TQuestionAnswer::YesToAll};
     EXPECT_TRUE(harness.Decode(EncodeContainer(six)).Decoded);
     EXPECT_EQ(harness.User.Log, std::vector<std::string>{"newer " + harness.SourcePath + " 6.0"});
-    EXPECT_TRUE(Probe(harness.Session).NewerAll);
     EXPECT_TRUE(harness.Decode(fileNewer).Decoded);  // no question any more
     EXPECT_EQ(harness.User.Log.size(), 1u);
 
@@ -189,9 +191,10 @@ TEST(ReadHeader, FailingSizeReadAndSeekAskRetrySkipAbort) {
             CDecodeHarness skipped;
             skipped.Files.FailCall(c.call, 5, 1, c.after);
             skipped.User.OsErrorAnswers = {TOsErrorAnswer::Skip};
-            EXPECT_FALSE(skipped.Decode(file).HeaderRead);
+            const test::TDecodeResult result = skipped.Decode(file);
+            EXPECT_FALSE(result.HeaderRead);
             if (c.call == TFileCall::Size) {
-                EXPECT_EQ(Probe(skipped.Session).DecryptHelper.SourceSize, -1);
+                EXPECT_EQ(result.Header.SourceSize, -1);
             }
         }
         {

@@ -8,7 +8,6 @@
 #include "engine/progress_tracking.h"
 #include "tests/support/fault_injection_file_system.h"
 #include "tests/support/manual_clock.h"
-#include "tests/support/process_command_probe.h"
 #include "tests/support/scripted_user.h"
 
 namespace kv {
@@ -40,43 +39,40 @@ TEST(ProgressPercent, ShowsHundredOnlyWhenLessThanFifteenHundredthsOfAPercentIsL
 }
 
 TEST_F(SessionFixture, StartsCleared) {
-    EXPECT_EQ(Probe(session).CurrentAttributes, 0xFFFFFFFFu);
-    EXPECT_EQ(Probe(session).WorkLeft, 0u);
-    EXPECT_EQ(Probe(session).WorkTotal, 1u);
-    EXPECT_EQ(Probe(session).FileMarker, "%Kestrelvane Encrypted File%");
-    EXPECT_EQ(Probe(session).HeaderIV, (std::array<std::uint8_t, 16>{}));
-    EXPECT_FALSE(Probe(session).OverwriteAll || Probe(session).NewerAll || Probe(session).DecryptHelper.KeyFailed);
-    EXPECT_EQ(Probe(session).Progress, nullptr);
-    EXPECT_NE(Probe(session).TempNameRandom, nullptr);
+    EXPECT_EQ(session.WorkLeftBytes(), 0u);
+    EXPECT_EQ(session.WorkTotalBytes(), 1u);
+    EXPECT_EQ(session.ProgressView(), nullptr);
+    EXPECT_TRUE(session.EncryptedFiles().Empty());
+    EXPECT_TRUE(session.UnreadPaths().empty());
     session.AddWork(40);
     session.AddWork(2);
-    EXPECT_EQ(Probe(session).WorkLeft, 42u);
+    EXPECT_EQ(session.WorkLeftBytes(), 42u);
+    session.TakeWork(2);
+    EXPECT_EQ(session.WorkLeftBytes(), 40u);
 }
 
+// Before a run the total is 1 byte: 1 byte left shows 0%, none 100%.
 TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
     options.ShowProgress = true;
     session.EnsureProgress();
-    Probe(session).WorkTotal = 1000;
-    Probe(session).WorkLeft = 500;
+    session.AddWork(1);
     session.UpdateProgress();
-    EXPECT_EQ(user.Percents, std::vector<int>{50});
+    EXPECT_EQ(user.Percents, std::vector<int>{0});
     const int checks = user.StopChecks;
 
     clock.Now += 199;
     session.UpdateProgress();  // same percent, too soon: nothing, no abort check
-    EXPECT_EQ(user.Percents, std::vector<int>{50});
+    EXPECT_EQ(user.Percents, std::vector<int>{0});
     EXPECT_EQ(user.StopChecks, checks);
 
     clock.Now += 1;
     session.UpdateProgress();  // 200 ms later: reported again
-    EXPECT_EQ(user.Percents, (std::vector<int>{50, 50}));
+    EXPECT_EQ(user.Percents, (std::vector<int>{0, 0}));
     EXPECT_EQ(user.StopChecks, checks + 1);
 
-    Probe(session).WorkLeft = 400;
+    session.TakeWork(1);
     session.UpdateProgress();  // a new percent at once
-    Probe(session).WorkLeft = 1;
-    session.UpdateProgress();  // 0.1% left
-    EXPECT_EQ(user.Percents, (std::vector<int>{50, 50, 60, 100}));
+    EXPECT_EQ(user.Percents, (std::vector<int>{0, 0, 100}));
 }
 
 TEST_F(SessionFixture, NoProgressWindowMeansNoReportAndNoAbortCheck) {
@@ -111,10 +107,9 @@ TEST_F(SessionFixture, CheckAbortAsksTheUserSideAndStopsOnCancelOrClosing) {
     session.EnsureProgress();
     user.CancelConfirmed = true;
     EXPECT_THROW(session.CheckAbort(), EUserAbort);
-    Probe(session).WorkTotal = 10;
-    Probe(session).WorkLeft = 5;
+    session.AddWork(5);
     EXPECT_THROW(session.UpdateProgress(), EUserAbort);  // the report comes first, then the check
-    EXPECT_EQ(user.Percents, std::vector<int>{50});
+    EXPECT_EQ(user.Percents, std::vector<int>{99});
 }
 
 TEST_F(SessionFixture, RequestKeyNeedsAnAnswerThatLeavesAKey) {
@@ -155,23 +150,6 @@ TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirProgressState) {
     user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
     EXPECT_EQ(session.AskOverwrite("p"), TQuestionAnswer::YesToAll);
     EXPECT_EQ(user.Log, (std::vector<std::string>{"state paused", "overwrite 1 p", "state preparing"}));
-}
-
-TEST_F(SessionFixture, ChainNeedsAPassphrase) {
-    try {
-        session.CreateChain({"Blowfish"});
-        FAIL() << "no exception";
-    } catch (const CLogicError&) {
-        FAIL() << "not a plain exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "[E:55211] Internal Error.");
-    }
-    options.Key.SetKey("key");
-    session.CreateChain({"Blowfish", "Gost"});
-    EXPECT_NE(Probe(session).Cipher, nullptr);
-    session.ReleaseChain();
-    EXPECT_EQ(Probe(session).Cipher, nullptr);
-    session.ReleaseChain();
 }
 
 TEST(FileItemList, OwnsItsItemsAndRefusesNull) {

@@ -1,12 +1,36 @@
 #include "tests/support/decode_harness.h"
-#include "tests/support/process_command_probe.h"
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
+#include "engine/body_decoding.h"
+
 namespace kv::test {
 
+bool CScriptedReading::Retrying(const std::string& path, CFileCallRef call) {
+    for (;;) {
+        const SystemCode code = call();
+        if (code == 0) return true;
+        switch (user_.AskOsError(path, code)) {
+            case TOsErrorAnswer::Retry: break;
+            case TOsErrorAnswer::Skip: return false;
+            default: throw EUserAbort();
+        }
+    }
+}
+
+TQuestionAnswer CScriptedReading::AskNewerVersion(const std::string& path, int major, int minor) {
+    return user_.AskNewerVersion(path, major, minor);
+}
+
+void CScriptedReading::ShowObsoleteVersion(const std::string& path, int major, int minor) {
+    user_.ShowObsoleteVersion(path, major, minor);
+}
+
+void CScriptedReading::ShowMessageBox(const TNotice& notice, TMessageIcon icon) { user_.ShowMessageBox(notice, icon); }
+
 CDecodeHarness::CDecodeHarness(const std::string& passphrase)
-    : Files(SystemFileSystem()), Session(Command, Options, TSessionServices{User, Files, Clock}) {
+    : Files(SystemFileSystem()), Reading(User), Reader(Reading) {
     Options.Key.SetKey(passphrase.c_str());
     SourcePath = Folder / "item.kve";
     TargetPath = Folder / "item.out";
@@ -15,18 +39,13 @@ CDecodeHarness::CDecodeHarness(const std::string& passphrase)
 TDecodeResult CDecodeHarness::Decode(const std::string& container) {
     WriteWholeFile(SourcePath, container);
     SystemFileSystem().Delete(TargetPath);
-    Probe(Session).CurrentPath = SourcePath;
-    Probe(Session).DecryptHelper.KeyFailed = false;
-    Probe(Session).WorkLeft += container.size();
     TDecodeResult result;
     std::unique_ptr<CFile> source;
     if (Files.OpenForReading(SourcePath, TShareMode::ShareRead, source) != 0) {
         ADD_FAILURE() << "cannot open " << SourcePath;
         return result;
     }
-    bool compressed = false;
-    std::uint64_t contentLength = 0;
-    result.HeaderRead = Session.ReadHeader(*source, compressed, contentLength);
+    result.HeaderRead = Reader.Read(*source, SourcePath, result.Header);
     if (!result.HeaderRead) return result;
     {
         std::unique_ptr<CFile> target;
@@ -34,16 +53,14 @@ TDecodeResult CDecodeHarness::Decode(const std::string& container) {
             ADD_FAILURE() << "cannot create " << TargetPath;
             return result;
         }
-        Session.CreateChain(Probe(Session).DecryptHelper.Algorithms);
-        try {
-            result.Decoded = Session.DecodeBody(*source, *target, compressed, contentLength, result.StoredName);
-        } catch (...) {
-            Session.ReleaseChain();
-            throw;
-        }
-        Session.ReleaseChain();
+        TBodyRequest request;
+        request.RepairMode = RepairMode;
+        request.CompressionLevel = Options.CompressionLevel;
+        const TBodyResult body =
+            DecodeBody(Reading, Options.Key, *source, *target, SourcePath, result.Header, request, result.StoredName);
+        result.Decoded = body == TBodyResult::Decoded;
+        result.KeyFailed = body == TBodyResult::KeyFailed;
     }
-    result.KeyFailed = Probe(Session).DecryptHelper.KeyFailed;
     result.Output = ReadWholeFile(TargetPath);
     return result;
 }

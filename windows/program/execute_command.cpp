@@ -12,8 +12,12 @@ TExecuteCommand::TExecuteCommand(TCommand& command, TOptions& options)
 
 TExecuteCommand::~TExecuteCommand() = default;
 
+// The main window counts the decrypted files; the other outcomes it leaves
+// to the messages already shown.
 void TExecuteCommand::SetOnFileDecrypted(std::function<void(const CFileItem&)> handler) {
-    process_->OnFileDecrypted = std::move(handler);
+    process_->OnFileOutcome = [handler = std::move(handler)](const CFileItem& item, const TFileOutcome& outcome) {
+        if (handler && outcome.Result == TFileResult::Decrypted) handler(item);
+    };
 }
 
 int TExecuteCommand::Execute() { return process_->Execute(); }
