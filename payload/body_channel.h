@@ -16,8 +16,8 @@ public:
     virtual bool Write(const void* data, std::uint32_t count) = 0;
     // `count` bytes of the source were read.
     virtual void Consumed(std::uint32_t count) = 0;
-    // Called once for every decoded chunk before its bytes are used; may pump
-    // window messages and raise EUserAbort.
+    // Called once for every decoded chunk before its bytes are used; may let
+    // the user's side stay responsive and raise EUserAbort.
     virtual void Progress() = 0;
 };
 

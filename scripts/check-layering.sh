@@ -14,7 +14,8 @@
 # folder but installer_helper/ may include.
 #
 # Then, independently of that order, the graph of which folder includes which
-# is checked for cycles (tsort), so that a wrong order above cannot hide one.
+# is checked for cycles (tsort), so that a wrong order above cannot hide one;
+# and the engine's headers are checked for words of the Windows desktop.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -81,6 +82,13 @@ pairs=$(includes | awk "$node_awk"'
 if [ -n "$pairs" ] && ! cycle=$(tsort <<<"$pairs" 2>&1 >/dev/null) || [ -n "${cycle:-}" ]; then
     echo "check-layering: the folders include each other in a cycle:" >&2
     echo "$cycle" >&2
+    status=1
+fi
+# The engine speaks to every front end in its own terms: no window, dialog
+# placement, message pump, taskbar or desktop-shell notion in its headers.
+if words=$(grep -nE 'HWND|windows\.h|[Tt]askbar|PumpMessages|NotifyShell|TShellChange|Placement|ParentWindow|ParentRect|TWindowRect|DialogOwner|\bwindows?\b' engine/*.h); then
+    echo "$words"
+    echo "check-layering: the engine's headers name notions of the Windows front end (see above)" >&2
     status=1
 fi
 exit $status
