@@ -1,4 +1,4 @@
-#include "tests/win32/program_driver.h"
+#include "tests/windows/program_driver.h"
 
 #include <shlobj.h>
 

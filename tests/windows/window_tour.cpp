@@ -22,7 +22,7 @@
 
 #include "tests/support/container_encoder.h"
 #include "tests/support/temp_folder.h"
-#include "tests/win32/program_driver.h"
+#include "tests/windows/program_driver.h"
 
 namespace kv::test {
 namespace {
