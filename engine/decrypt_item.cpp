@@ -52,22 +52,22 @@ std::string TrustedFolder(const TSessionCommand& command, const CFileItem& item,
 }  // namespace
 
 TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
-    firstItemMessage_.clear();
+    user_.StartItem();
     TFileOutcome outcome;
     TFileInWork work{item};
     const std::string& path = item.Path;
     if (!GetAttributesRetry(path, work.Attributes)) return Concluded(outcome);
-    if (Progress) Progress->ShowPath(path);
+    if (CProgressView* progress = user_.Progress()) progress->ShowPath(path);
     TBodyResult result = TBodyResult::Failed;
-    const std::uint64_t workBefore = WorkLeft;
+    const std::uint64_t workBefore = user_.WorkLeft();
     do {
         if (result == TBodyResult::KeyFailed) {
-            const TWrongKeyAnswer answer = AskWrongKey(path);
+            const TWrongKeyAnswer answer = user_.AskWrongKey(path);
             if (answer == TWrongKeyAnswer::Skip) break;
-            if (answer == TWrongKeyAnswer::ReenterKey) RequestKey();
+            if (answer == TWrongKeyAnswer::ReenterKey) user_.RequestKey(Options->Key);
             if (answer == TWrongKeyAnswer::Repair) work.RepairMode = true;
-            WorkLeft = workBefore;
-            UpdateProgress();
+            user_.RestoreWorkLeft(workBefore);
+            user_.UpdateProgress();
         }
         std::unique_ptr<CFile> source;
         const TShareMode share = Command->SourceDisposal == kSourceKeep ? TShareMode::ShareRead : TShareMode::Exclusive;
@@ -79,8 +79,8 @@ TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
     } while (result == TBodyResult::KeyFailed && !work.RepairMode);
 
     if (result != TBodyResult::Decoded) {
-        WorkLeft = workBefore;
-        UpdateProgress();
+        user_.RestoreWorkLeft(workBefore);
+        user_.UpdateProgress();
         if (result == TBodyResult::KeyFailed) outcome.Result = TFileResult::WrongKey;
         return Concluded(outcome);
     }
@@ -97,7 +97,7 @@ TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
 
 // A file neither decrypted nor refused with a message was passed over by the user.
 TFileOutcome& TProcessCommand::Concluded(TFileOutcome& outcome) {
-    outcome.Message = firstItemMessage_;
+    outcome.Message = user_.FirstItemMessage();
     if (outcome.Result == TFileResult::Skipped && !outcome.Message.empty()) outcome.Result = TFileResult::Failed;
     return outcome;
 }
@@ -113,7 +113,7 @@ bool TProcessCommand::IsListedFile(CFile& source, const CFileItem& item) {
     TFileIdentity opened;
     if (!Retrying(item.Path, [&] { return source.Identity(opened); })) return false;
     if (opened == item.Identity) return true;
-    ShowMessageBox(TableNotice(IDS_FILE_REPLACED, {item.Path}), TMessageIcon::Error);
+    user_.ShowMessageBox(TableNotice(IDS_FILE_REPLACED, {item.Path}), TMessageIcon::Error);
     return false;
 }
 
@@ -132,7 +132,7 @@ bool TProcessCommand::DisposeOfSource(const TFileInWork& work) {
         deleted = done && matched;
         replaced = done && !matched;
     } catch (...) {
-        ShowMessageBox(TableNotice(IDS_SOURCE_NOT_DELETED, {path}), TMessageIcon::Warning);
+        user_.ShowMessageBox(TableNotice(IDS_SOURCE_NOT_DELETED, {path}), TMessageIcon::Warning);
         throw;
     }
     if (deleted) {
@@ -140,7 +140,7 @@ bool TProcessCommand::DisposeOfSource(const TFileInWork& work) {
         services_.User.FileSystemChanged(TFileChange::FileDeleted, path, std::string());
         return true;
     }
-    ShowMessageBox(TableNotice(replaced ? IDS_SOURCE_REPLACED : IDS_SOURCE_NOT_DELETED, {path}),
+    user_.ShowMessageBox(TableNotice(replaced ? IDS_SOURCE_REPLACED : IDS_SOURCE_NOT_DELETED, {path}),
                    TMessageIcon::Warning);
     return false;
 }
@@ -169,7 +169,7 @@ SystemCode TProcessCommand::CreateTemporary(TOutputNames& names, std::unique_ptr
 
 bool TProcessCommand::DiscardOutput(const std::string& outputName) {
     if (DeleteRetry(outputName)) return true;
-    ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
+    user_.ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
     return false;
 }
 
@@ -177,13 +177,13 @@ bool TProcessCommand::DiscardOutput(const std::string& outputName) {
 // file that cannot be removed is named so that it is not silently left.
 void TProcessCommand::DiscardOutputQuietly(const std::string& outputName) {
     if (services_.Files.Delete(outputName) != 0 && services_.Files.FileExists(outputName))
-        ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
+        user_.ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
 }
 
 TBodyResult TProcessCommand::DecryptFile(CFile& source, const TFileInWork& work, std::string& output) {
     TFileHeader header;
     if (!headerReader_->Read(source, work.Item.Path, header)) return TBodyResult::Failed;
-    if (Progress) Progress->ShowAlgorithms(header.Algorithms);
+    if (CProgressView* progress = user_.Progress()) progress->ShowAlgorithms(header.Algorithms);
 
     TOutputNames names;
     if (!ChooseOutput(source, work, header, names)) return TBodyResult::Failed;
@@ -218,7 +218,7 @@ bool TProcessCommand::ChooseOutput(CFile& source, const TFileInWork& work, const
     }
     names.Output = FindTemporaryName(names.Folder, names.TemporaryAttempts);
     if (names.Output.empty()) {
-        ShowMessageBox(TableNotice(IDS_NO_TEMPORARY_NAME, {path}), TMessageIcon::Error);
+        user_.ShowMessageBox(TableNotice(IDS_NO_TEMPORARY_NAME, {path}), TMessageIcon::Error);
         return false;
     }
     return true;
@@ -227,7 +227,7 @@ bool TProcessCommand::ChooseOutput(CFile& source, const TFileInWork& work, const
 // Yes or Yes to All (remembered for the session) go on; No skips; Abort ends the run.
 bool TProcessCommand::ConfirmOverwrite(const std::string& path) {
     if (OverwriteAll) return true;
-    switch (AskOverwrite(path)) {
+    switch (user_.AskOverwrite(Command->Operation, path)) {
         case TQuestionAnswer::Yes: return true;
         case TQuestionAnswer::YesToAll: OverwriteAll = true; return true;
         case TQuestionAnswer::No: return false;
@@ -258,13 +258,13 @@ bool TProcessCommand::AcceptTarget(const std::string& path, const std::string& t
     switch (ProtectionOf(target, source)) {
         case TProtection::None: break;
         case TProtection::Source:
-            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_SOURCE, {path}), TMessageIcon::Error);
+            user_.ShowMessageBox(TableNotice(IDS_OUTPUT_IS_SOURCE, {path}), TMessageIcon::Error);
             return false;
         case TProtection::Input:
-            ShowMessageBox(TableNotice(IDS_OUTPUT_IS_INPUT, {path, target}), TMessageIcon::Error);
+            user_.ShowMessageBox(TableNotice(IDS_OUTPUT_IS_INPUT, {path, target}), TMessageIcon::Error);
             return false;
         case TProtection::Written:
-            ShowMessageBox(TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {path, target}), TMessageIcon::Error);
+            user_.ShowMessageBox(TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {path, target}), TMessageIcon::Error);
             return false;
     }
     exists = services_.Files.FileExists(target);
@@ -319,7 +319,7 @@ bool TProcessCommand::FinishOutput(const std::string& path, CFile& output) {
     const SystemCode code = output.Close();
     if (code == 0) return true;
     // A failed close may have lost data: the file is not trusted, whatever is answered.
-    AskOsError(path, code);
+    user_.AskOsError(path, code);
     return false;
 }
 
@@ -335,7 +335,7 @@ bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& 
         if (header.NameStored) {
             const std::string localName = StoredNameToPath ? StoredNameToPath(storedName) : storedName;
             if (!IsPlainStoredName(localName)) {
-                ShowMessageBox(TableNotice(IDS_UNSAFE_STORED_NAME, {path}), TMessageIcon::Error);
+                user_.ShowMessageBox(TableNotice(IDS_UNSAFE_STORED_NAME, {path}), TMessageIcon::Error);
                 DiscardOutput(names.Output);
                 return false;
             }

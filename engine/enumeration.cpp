@@ -27,8 +27,8 @@ void TProcessCommand::EnumerateItems() {
     for (const TCommandItem& entry : Command->Items) {
         if (entry.Path.empty()) continue;
         if (entry.IsFolder) {
-            EnsureProgress();
-            ShowPreparing();
+            user_.EnsureProgress(Options->ShowProgress);
+            user_.ShowPreparing();
             WalkFolder(IncludeTrailingSeparator(entry.Path));
             continue;
         }
@@ -45,7 +45,7 @@ void TProcessCommand::EnumerateItems() {
         item->Attributes = data.Attributes;
         item->WriteTime = data.WriteTime;
         AddIfEncrypted(std::move(item));
-        if (++filesSeen % kFilesPerAbortCheck == 0) CheckAbort();
+        if (++filesSeen % kFilesPerAbortCheck == 0) user_.CheckAbort();
     }
 }
 
@@ -54,7 +54,7 @@ void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
     if (!HasExtension(item->Path, kEncryptedExtension)) return;
     if (item->Attributes & kAttributeDevice) {
         // Reading a pipe or a device could wait for ever; it is named, not opened.
-        ShowMessageBox(TableNotice(IDS_NOT_REGULAR_FILE, {item->Path}), TMessageIcon::Warning);
+        user_.ShowMessageBox(TableNotice(IDS_NOT_REGULAR_FILE, {item->Path}), TMessageIcon::Warning);
         return;
     }
     // A named file, or a walked one whose listing does not tell its identity.
@@ -64,7 +64,7 @@ void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
         return;
     }
     inputIdentities_.insert({item->Identity.Volume, item->Identity.Index});
-    AddWork(item->Size);
+    user_.AddWork(item->Size);
     Files.Add(std::move(item));
 }
 
@@ -84,7 +84,7 @@ void TProcessCommand::WalkFolder(const std::string& root) {
             copyName = ExtractNamePart(ExcludeTrailingSeparators(MakeCopyFolderName(services_.Files, target)));
     }
     while (!queue.empty()) {
-        CheckAbort();
+        user_.CheckAbort();
         const std::string folder = IncludeTrailingSeparator(queue.front().Path);
         if (ScanFolder(TListedFolder{folder, queue.front().Identity}, queue, root, copyName)) {
             auto item = std::make_unique<CFileItem>();
@@ -125,7 +125,7 @@ bool TProcessCommand::ScanFolder(const TListedFolder& listed, std::deque<TListed
             return false;
         }
         if (!(found == listed.Identity)) {
-            ShowMessageBox(TableNotice(IDS_FOLDER_REPLACED, {folder}), TMessageIcon::Error);
+            user_.ShowMessageBox(TableNotice(IDS_FOLDER_REPLACED, {folder}), TMessageIcon::Error);
             ++foldersPassedOver_;
             unreadPaths_.push_back(folder);
             return false;
@@ -165,7 +165,7 @@ bool TProcessCommand::ScanFolder(const TListedFolder& listed, std::deque<TListed
             if (!entry.Identity.IsKnown()) services_.Files.GetIdentity(full, entry.Identity);
             queue.push_back(TListedFolder{full, entry.Identity});
         }
-        if (++entries % kEntriesPerAbortCheck == 0) CheckAbort();
+        if (++entries % kEntriesPerAbortCheck == 0) user_.CheckAbort();
     }
     return true;
 }

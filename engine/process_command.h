@@ -25,8 +25,8 @@
 #include "engine/file_item.h"
 #include "engine/file_outcome.h"
 #include "engine/options.h"
-#include "engine/progress_tracking.h"
 #include "engine/session_command.h"
+#include "engine/session_user.h"
 #include "engine/user_interaction.h"
 #include "engine/body_decoding.h"
 #include "engine/reading_services.h"
@@ -54,32 +54,6 @@ public:
     TProcessCommand(const TProcessCommand&) = delete;
     TProcessCommand& operator=(const TProcessCommand&) = delete;
 
-    // --- session services -------------------------------------------------
-    // Asks the user for the passphrase (progress paused meanwhile).
-    // EUserAbort when the user gives none or the key is still empty afterwards.
-    void RequestKey();
-    // EUserAbort when the progress display's Cancel was confirmed or the
-    // user's side asks the session to stop (the application is closing).
-    void CheckAbort();
-    // Reports the percent done to the progress display when it changed or
-    // 200 ms after the last report, then CheckAbort. Nothing without a display.
-    void UpdateProgress();
-    // Creates and shows the progress display when ShowProgress is on and there is none.
-    void EnsureProgress();
-    // Puts the progress display in its preparing state, once per display.
-    void ShowPreparing();
-    void DestroyProgress();
-    void AddWork(std::uint64_t size) { WorkLeft += size; }
-    void TakeWork(std::uint64_t size) { WorkLeft -= size; }
-
-    // --- the user's answers --------------------------------------------------
-    // Retry or Skip; EUserAbort on Abort.
-    TOsErrorAnswer AskOsError(const std::string& path, int code);
-    // ReenterKey, Skip or Repair; EUserAbort on Abort.
-    TWrongKeyAnswer AskWrongKey(const std::string& path);
-    TQuestionAnswer AskOverwrite(const std::string& path);
-    void ShowMessageBox(const TNotice& notice, TMessageIcon icon);
-
     // --- the run -------------------------------------------------------------
     // Runs the session: -1 when nothing was processed (no encrypted file, or
     // the user aborted), else the number of encrypted files not decrypted.
@@ -104,10 +78,8 @@ public:
     // not found, so a front end counts each as a failure.
     const std::vector<std::string>& UnreadPaths() const { return unreadPaths_; }
     // Bytes of the whole run, and those not processed yet.
-    std::uint64_t WorkTotalBytes() const { return WorkTotal; }
-    std::uint64_t WorkLeftBytes() const { return WorkLeft; }
-    // The progress display, while there is one.
-    CProgressView* ProgressView() const { return Progress.get(); }
+    std::uint64_t WorkTotalBytes() const { return user_.WorkTotal(); }
+    std::uint64_t WorkLeftBytes() const { return user_.WorkLeft(); }
 
 private:
     // What reading a container asks of the session (file calls, questions, progress).
@@ -117,13 +89,9 @@ private:
     const TSessionCommand* Command;
     TOptions* Options;
     std::unique_ptr<TRandom_LFSR> TempNameRandom;
-    std::unique_ptr<CProgressView> Progress;
     bool OverwriteAll = false;
-    std::uint64_t WorkLeft = 0;
-    std::uint64_t WorkTotal = 1;  // never 0 while processing
     CFileItemList Folders;
     CFileItemList Files;
-    TProgressTracking ProgressTracking;
 
     // --- file calls with the Retry/Skip/Abort loop (false = Skip) -------------
     // Runs `operation` (a call returning a SystemCode) until it succeeds
@@ -134,7 +102,7 @@ private:
         for (;;) {
             const SystemCode code = operation();
             if (code == 0) return true;
-            if (AskOsError(path, code) == TOsErrorAnswer::Skip) return false;
+            if (user_.AskOsError(path, code) == TOsErrorAnswer::Skip) return false;
         }
     }
     bool GetAttributesRetry(const std::string& path, std::uint32_t& attributes);
@@ -235,7 +203,8 @@ private:
     void FlushPendingFolderQuietly();
 
     TSessionServices services_;
-    bool preparingShown_ = false;
+    // The questions, messages and progress display of the run, and its work counters.
+    CSessionUser user_;
     // The outputs this run gave their final names: never replaced by a later file.
     std::set<std::string> writtenNames_;
     std::vector<TFileIdentity> writtenIdentities_;
@@ -248,8 +217,6 @@ private:
     int foldersPassedOver_ = 0;
     std::unique_ptr<CReadingServices> reading_;  // a CReadingAdapter
     std::unique_ptr<CHeaderReader> headerReader_;
-    // The first message shown while the file in work was processed: its outcome's reason.
-    std::string firstItemMessage_;
 };
 
 }  // namespace kv

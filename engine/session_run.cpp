@@ -1,7 +1,6 @@
 // The run of a session: enumeration, the key check, then every file.
 #include "base/errors.h"
 #include "engine/process_command.h"
-#include "platform/clock.h"
 
 namespace kv {
 
@@ -20,40 +19,36 @@ int TProcessCommand::Execute() {
     foldersPassedOver_ = 0;
     Folders.Reserve(kReservedItems);
     Files.Reserve(kReservedItems);
-    WorkLeft = 0;
-    WorkTotal = 1;
-    ProgressTracking.LastPercent = 0;
-    ProgressTracking.StartTick = services_.Clock.TickCount();
-    DestroyProgress();
+    user_.StartRun();
     int result = -1;
     try {
         if (!Command->Items.empty()) {
-            EnsureProgress();
-            ShowPreparing();
+            user_.EnsureProgress(Options->ShowProgress);
+            user_.ShowPreparing();
         }
         EnumerateItems();
         if (!Files.Empty()) {
-            WorkTotal = WorkLeft == 0 ? 1 : WorkLeft;
-            if (Progress) Progress->SetItemCount(static_cast<int>(Files.Count()));
+            user_.FixWorkTotal();
+            if (CProgressView* progress = user_.Progress()) progress->SetItemCount(static_cast<int>(Files.Count()));
             result = ProcessFiles();
         }
     } catch (const Exception& error) {
-        DestroyProgress();
+        user_.DestroyProgress();
         // A user abort is recognised by its message, whatever raised it.
         if (error.Message() == kAbortMessage) return -1;
         throw;
     } catch (...) {
-        DestroyProgress();
+        user_.DestroyProgress();
         throw;
     }
-    DestroyProgress();
+    user_.DestroyProgress();
     return result;
 }
 
 int TProcessCommand::ProcessFiles() {
     if (Command->Operation != kOperationDecrypt)
         throw Exception("[E:15487] Invalid action on file:" + (Files.Empty() ? std::string() : Files[0].Path));
-    if (Options->Key.Length() == 0) RequestKey();
+    if (Options->Key.Length() == 0) user_.RequestKey(Options->Key);
     int failures = 0;
     folderToFlush_.clear();
     failedFolderFlushes_ = 0;

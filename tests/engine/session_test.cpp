@@ -38,118 +38,14 @@ TEST(ProgressPercent, ShowsHundredOnlyWhenLessThanFifteenHundredthsOfAPercentIsL
     for (const Case& c : cases) EXPECT_EQ(ProgressPercent(c.left, c.total), c.percent) << c.left << "/" << c.total;
 }
 
+// A session before its run: nothing found, nothing counted, nothing shown.
 TEST_F(SessionFixture, StartsCleared) {
     EXPECT_EQ(session.WorkLeftBytes(), 0u);
     EXPECT_EQ(session.WorkTotalBytes(), 1u);
-    EXPECT_EQ(session.ProgressView(), nullptr);
     EXPECT_TRUE(session.EncryptedFiles().Empty());
     EXPECT_TRUE(session.UnreadPaths().empty());
-    session.AddWork(40);
-    session.AddWork(2);
-    EXPECT_EQ(session.WorkLeftBytes(), 42u);
-    session.TakeWork(2);
-    EXPECT_EQ(session.WorkLeftBytes(), 40u);
-}
-
-// Before a run the total is 1 byte: 1 byte left shows 0%, none 100%.
-TEST_F(SessionFixture, ReportsProgressWhenThePercentChangesOrAfter200Ms) {
-    options.ShowProgress = true;
-    session.EnsureProgress();
-    session.AddWork(1);
-    session.UpdateProgress();
-    EXPECT_EQ(user.Percents, std::vector<int>{0});
-    const int checks = user.StopChecks;
-
-    clock.Now += 199;
-    session.UpdateProgress();  // same percent, too soon: nothing, no abort check
-    EXPECT_EQ(user.Percents, std::vector<int>{0});
-    EXPECT_EQ(user.StopChecks, checks);
-
-    clock.Now += 1;
-    session.UpdateProgress();  // 200 ms later: reported again
-    EXPECT_EQ(user.Percents, (std::vector<int>{0, 0}));
-    EXPECT_EQ(user.StopChecks, checks + 1);
-
-    session.TakeWork(1);
-    session.UpdateProgress();  // a new percent at once
-    EXPECT_EQ(user.Percents, (std::vector<int>{0, 0, 100}));
-}
-
-TEST_F(SessionFixture, NoProgressWindowMeansNoReportAndNoAbortCheck) {
-    session.UpdateProgress();  // ShowProgress is off
-    session.EnsureProgress();
-    session.UpdateProgress();
-    EXPECT_TRUE(user.Percents.empty());
-    EXPECT_EQ(user.StopChecks, 0);
-    EXPECT_TRUE(user.Log.empty());
-}
-
-TEST_F(SessionFixture, ProgressWindowLifecycle) {
-    options.ShowProgress = true;
-    session.EnsureProgress();
-    session.EnsureProgress();
-    session.ShowPreparing();
-    session.ShowPreparing();
-    EXPECT_EQ(user.ProgressWindows, 1);
-    session.DestroyProgress();
     EXPECT_EQ(user.ProgressWindows, 0);
-    EXPECT_EQ(user.Log, (std::vector<std::string>{"progress created", "progress action 1",
-                                                  "progress preparing", "progress destroyed"}));
-}
-
-TEST_F(SessionFixture, CheckAbortAsksTheUserSideAndStopsOnCancelOrClosing) {
-    EXPECT_NO_THROW(session.CheckAbort());
-    EXPECT_EQ(user.StopChecks, 1);
-    user.Closing = true;
-    EXPECT_THROW(session.CheckAbort(), EUserAbort);
-    user.Closing = false;
-    options.ShowProgress = true;
-    session.EnsureProgress();
-    user.CancelConfirmed = true;
-    EXPECT_THROW(session.CheckAbort(), EUserAbort);
-    session.AddWork(5);
-    EXPECT_THROW(session.UpdateProgress(), EUserAbort);  // the report comes first, then the check
-    EXPECT_EQ(user.Percents, std::vector<int>{99});
-}
-
-TEST_F(SessionFixture, RequestKeyNeedsAnAnswerThatLeavesAKey) {
-    user.PassphraseAnswers = {std::nullopt, std::string()};
-    EXPECT_THROW(session.RequestKey(), EUserAbort);  // no passphrase given
-    EXPECT_THROW(session.RequestKey(), EUserAbort);  // given, but the key stayed empty
-
-    options.ShowProgress = true;
-    session.EnsureProgress();
-    user.Log.clear();
-    user.PassphraseAnswers = {std::string("typed")};
-    session.RequestKey();
-    EXPECT_TRUE(options.Key.IsEqual("typed"));
-    EXPECT_EQ(user.Log, (std::vector<std::string>{"state paused", "key requested", "state preparing"}));
-}
-
-TEST_F(SessionFixture, QuestionsMapTheAnswersAndShowTheirProgressState) {
-    options.ShowProgress = true;
-    session.EnsureProgress();
-    user.Log.clear();
-    user.OsErrorAnswers = {TOsErrorAnswer::Retry, TOsErrorAnswer::Skip, TOsErrorAnswer::Abort};
-    EXPECT_EQ(session.AskOsError("p", 5), TOsErrorAnswer::Retry);
-    EXPECT_EQ(session.AskOsError("p", 5), TOsErrorAnswer::Skip);
-    EXPECT_THROW(session.AskOsError("p", 5), EUserAbort);
-    EXPECT_EQ(user.Log[0], "state error");
-    EXPECT_EQ(user.Log[1], "os-error p 5");
-    EXPECT_EQ(user.Log[2], "state preparing");
-    EXPECT_EQ(user.Log.back(), "state preparing");  // put back after an abort as well
-
-    user.WrongKeyAnswers = {TWrongKeyAnswer::ReenterKey, TWrongKeyAnswer::Skip, TWrongKeyAnswer::Repair,
-                            TWrongKeyAnswer::Abort};
-    EXPECT_EQ(session.AskWrongKey("p"), TWrongKeyAnswer::ReenterKey);
-    EXPECT_EQ(session.AskWrongKey("p"), TWrongKeyAnswer::Skip);
-    EXPECT_EQ(session.AskWrongKey("p"), TWrongKeyAnswer::Repair);
-    EXPECT_THROW(session.AskWrongKey("p"), EUserAbort);
-
-    user.Log.clear();
-    user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
-    EXPECT_EQ(session.AskOverwrite("p"), TQuestionAnswer::YesToAll);
-    EXPECT_EQ(user.Log, (std::vector<std::string>{"state paused", "overwrite 1 p", "state preparing"}));
+    EXPECT_TRUE(user.Log.empty());
 }
 
 TEST(FileItemList, OwnsItsItemsAndRefusesNull) {
