@@ -71,10 +71,12 @@ kv_step_body() {
 # CPU seconds the step's processes used (user and system; Wine's servers,
 # which run detached, are not among them): unlike its time, this hardly
 # depends on what runs beside it.
+# `times` runs here, not in a subshell: a subshell's own count starts at zero.
 kv_step_cpu() {
-  local self children
-  { read -r self; read -r children; } < <(times)
-  awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d\n", t }' <<<"$children"
+  local raw="$kv_steps_dir/.times.$BASHPID"
+  times >"$raw"
+  awk 'NR == 2 { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d\n", t }' "$raw"
+  rm -f "$raw"
 }
 
 kv_steps_say() { ( flock 9; printf '%s\n' "$@" ) 9>"$kv_steps_dir/.print.lock"; }
