@@ -11,6 +11,13 @@
 // --tsv prints one line per case and contestant (case, contestant, best,
 // median, "ok" or "wrong"), which scripts/bench.sh --arch both joins with the
 // other width's run into one table.
+//
+// --counts FILE is for runs under qemu with bench/instruction_count's plugin
+// (scripts/bench.sh --count): each contestant runs once between two marks and
+// the case reports instructions and memory accesses per byte instead of MB/s
+// (the ratio is then the best reference's count / ours: > 1, we do less).
+// Our per-file key derivation is counted apart and taken off: the references
+// are handed derived keys.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include "bench/reference_ciphers.h"
@@ -46,6 +54,7 @@ struct TSettings {
     int Reps = 5;
     std::string Only;
     bool Tsv = false;
+    std::string Counts;  // the counting plugin's output file
 };
 
 struct TContestant {
@@ -54,6 +63,11 @@ struct TContestant {
     std::function<bool()> Run;  // false: wrong result
     std::vector<double> Rates;
     bool Failed = false;
+    double Instructions = 0;  // per byte, under the counting plugin
+    double Accesses = 0;
+    // Work done per file whatever its size (the key derivation), counted on
+    // its own and taken off, so that the counts per byte compare the decoding.
+    std::function<void()> PerFile;
 };
 
 double Best(const std::vector<double>& rates) { return rates.empty() ? 0 : *std::max_element(rates.begin(), rates.end()); }
@@ -66,8 +80,83 @@ double Median(std::vector<double> rates) {
 
 // Runs every contestant `reps` times, taking turns (the starting contestant
 // rotates from one round to the next), and prints one line.
+// The counting plugin appends the totals so far to its file whenever the
+// program writes to this descriptor, which is never opened.
+constexpr int kCountMark = 1021;
+
+struct TCountLine {
+    double Instructions = 0;
+    double Accesses = 0;
+};
+
+// The last two lines of the plugin's file: the totals at the two marks.
+bool LastTwoCounts(const std::string& path, TCountLine& first, TCountLine& second) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    std::vector<TCountLine> lines;
+    TCountLine line;
+    while (std::fscanf(file, "%lf %lf", &line.Instructions, &line.Accesses) == 2) lines.push_back(line);
+    std::fclose(file);
+    if (lines.size() < 2) return false;
+    first = lines[lines.size() - 2];
+    second = lines.back();
+    return true;
+}
+
+void CountCase(const TSettings& settings, const std::string& name, double megabytes,
+               std::vector<TContestant>& contestants) {
+    const double bytes = megabytes * 1e6;
+    for (TContestant& c : contestants) {
+        if (!c.Run) continue;
+        auto counted = [&](const std::function<void()>& work) {
+            (void)!::write(kCountMark, "", 1);
+            work();
+            (void)!::write(kCountMark, "", 1);
+            TCountLine before, after;
+            if (!LastTwoCounts(settings.Counts, before, after)) {
+                std::fprintf(stderr, "bench: no counts in %s: run under qemu with the counting plugin\n",
+                             settings.Counts.c_str());
+                std::exit(2);
+            }
+            return TCountLine{after.Instructions - before.Instructions, after.Accesses - before.Accesses};
+        };
+        const TCountLine run = counted([&] {
+            if (!c.Run()) c.Failed = true;
+        });
+        const TCountLine perFile = c.PerFile ? counted(c.PerFile) : TCountLine{};
+        c.Instructions = (run.Instructions - perFile.Instructions) / bytes;
+        c.Accesses = (run.Accesses - perFile.Accesses) / bytes;
+    }
+    if (settings.Tsv) {
+        for (const TContestant& c : contestants)
+            if (c.Run)
+                std::printf("%s\t%s\t%.2f\t%.2f\t%s\n", name.c_str(), c.Name.c_str(), c.Instructions, c.Accesses,
+                            c.Failed ? "wrong" : "ok");
+        std::fflush(stdout);
+        return;
+    }
+    double fewest = 0;
+    std::printf("%-34s", name.c_str());
+    for (std::size_t k = 0; k < contestants.size(); ++k) {
+        const TContestant& c = contestants[k];
+        char cell[64];
+        if (c.Run)
+            std::snprintf(cell, sizeof cell, "%.1f (%.1f)%s", c.Instructions, c.Accesses, c.Failed ? " WRONG" : "");
+        else
+            std::snprintf(cell, sizeof cell, "n/a");
+        std::printf(" %22s", cell);
+        if (k > 0 && c.Run && !c.Failed && (fewest == 0 || c.Instructions < fewest)) fewest = c.Instructions;
+    }
+    if (fewest > 0 && contestants[0].Instructions > 0)
+        std::printf("  %5.2f\n", fewest / contestants[0].Instructions);
+    else
+        std::printf("  %5s\n", "-");
+    std::fflush(stdout);
+}
+
 void RunCase(const TSettings& settings, const std::string& name, double megabytes, std::vector<TContestant> contestants) {
     if (!settings.Only.empty() && name.find(settings.Only) == std::string::npos) return;
+    if (!settings.Counts.empty()) return CountCase(settings, name, megabytes, contestants);
     for (int rep = 0; rep < settings.Reps; ++rep) {
         for (std::size_t k = 0; k < contestants.size(); ++k) {
             TContestant& c = contestants[(k + static_cast<std::size_t>(rep)) % contestants.size()];
@@ -291,6 +380,7 @@ void ContainerCase(const TSettings& settings, const TKeys& keys, const std::stri
         if (isaL && (!compressed || !bench::IsaLAvailable())) continue;
         const bench::TReferenceBody reference{body, bodySize, compressed, content.size(), isaL};
         std::vector<TContestant> contestants{{"ours", ours}};
+        contestants[0].PerFile = [&] { std::unique_ptr<TCipher>(CreateCipher(key, names, plan.IV.data()))->Protect(); };
         for (TLibrary library : {TLibrary::CryptoPP, TLibrary::OpenSSL}) {
             TContestant c{bench::LibraryName(library), nullptr};
             if (bench::Supported(library, links))
@@ -326,15 +416,20 @@ int main(int argc, char** argv) {
             settings.Megabytes = static_cast<std::size_t>(std::atoi(argv[++i]));
         else if (valued && std::strcmp(argv[i], "--reps") == 0) settings.Reps = std::atoi(argv[++i]);
         else if (valued && std::strcmp(argv[i], "--only") == 0) settings.Only = argv[++i];
+        else if (valued && std::strcmp(argv[i], "--counts") == 0) settings.Counts = argv[++i];
         else usable = false;
     }
     if (!usable || settings.Megabytes == 0 || settings.Reps <= 0) {
-        std::fprintf(stderr, "usage: %s [--size MiB] [--reps N] [--only TEXT] [--tsv]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--size MiB] [--reps N] [--only TEXT] [--tsv] [--counts FILE]\n", argv[0]);
         return 2;
     }
     const char* lead = settings.Tsv ? "# " : "";
-    std::printf("%s%zu MiB per case (a quarter for TripleDES, Gost and the chain), %d interleaved repetitions\n", lead,
-                settings.Megabytes, settings.Reps);
+    if (settings.Counts.empty())
+        std::printf("%s%zu MiB per case (a quarter for TripleDES, Gost and the chain), %d interleaved repetitions\n",
+                    lead, settings.Megabytes, settings.Reps);
+    else
+        std::printf("%s%zu MiB per case (a quarter for TripleDES, Gost and the chain); instructions (memory accesses) "
+                    "per byte, one run each\n", lead, settings.Megabytes);
     std::printf("%sCRC-32: %s; Rijndael: %s\n", lead, CRC32Method(),
                 TCipher_Rijndael::HardwareSupported() ? "AES instructions" : "portable tables");
     const TKeys keys;

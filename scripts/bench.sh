@@ -15,16 +15,23 @@
 #   speed (the run says so).
 # --arch both: both builds, one after the other, joined into one table per
 #   case: ours at 64 and 32 bits, the best reference of each width, ratios.
-# Usage: scripts/bench.sh [--arch 64|32|both] [--size 64] [--reps 5] [--only Rijndael]
+# --count: both widths run once each under qemu (-cpu max) with the
+#   instruction-counting plugin (bench/instruction_count), and the table gives
+#   instructions and memory accesses per byte instead of MB/s. Counts are not
+#   time, but they are repeatable on a busy machine and they exist for the
+#   32-bit code where this kernel will not run it (default --size 2).
+# Usage: scripts/bench.sh [--arch 64|32|both] [--count] [--size 64] [--reps 5] [--only Rijndael]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 arch=64
+count=0
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --arch) arch="${2:-}"; shift 2 ;;
+    --count) count=1; arch=both; shift ;;
     *) args+=("$1"); shift ;;
   esac
 done
@@ -65,6 +72,25 @@ emulated_note() {
   fi
 }
 
+# Instruction counts: the plugin, built against the installed qemu's header.
+count_run() {  # width counts-file program args...
+  local width="$1" file="$2"; shift 2
+  local plugin="$root/build/bench/count_plugin.so" include="$HOME/.cache/kvdecrypt/qemu-plugin"
+  if [ ! -f "$plugin" ] || [ "$root/bench/instruction_count/count_plugin.c" -nt "$plugin" ]; then
+    KV_QEMU_PLUGIN_INCLUDE="$include" "$root/scripts/fetch-qemu-plugin-header.sh" >/dev/null
+    gcc -O2 -shared -fPIC -Wall -Wextra -Werror -I"$include" "$root/bench/instruction_count/count_plugin.c" -o "$plugin"
+  fi
+  # No VAES for the 64-bit run: qemu 7.2's emulation of it gives wrong bytes
+  # (processors that have it pass every test), so the 64-bit counts are of
+  # the 128-bit AES-instruction path.
+  if [ "$width" = 64 ]; then qemu-x86_64 -cpu max,-vaes -plugin "$plugin,out=$file,nr=1,mem=on" "$@"
+  else qemu-i386 -cpu max -plugin "$plugin,out=$file,nr=4,mem=on" "$@"; fi
+}
+if [ $count = 1 ]; then
+  case " ${args[*]} " in *" --size "*) ;; *) args+=(--size 2) ;; esac
+  args+=(--reps 1)
+fi
+
 case "$arch" in
   64) build 64; exec build/bench/bench/kv_compare_bench "${args[@]}" ;;
   32) build 32; emulated_note; exec cmake/run-i686 build/bench32/bench/kv_compare_bench "${args[@]}" ;;
@@ -74,11 +100,45 @@ build 64
 build 32
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-build/bench/bench/kv_compare_bench --tsv "${args[@]}" >"$out/64"
-cmake/run-i686 build/bench32/bench/kv_compare_bench --tsv "${args[@]}" >"$out/32"
+if [ $count = 1 ]; then
+  count_run 64 "$out/c64" build/bench/bench/kv_compare_bench --tsv --counts "$out/c64" "${args[@]}" >"$out/64"
+  count_run 32 "$out/c32" build/bench32/bench/kv_compare_bench --tsv --counts "$out/c32" "${args[@]}" >"$out/32"
+else
+  build/bench/bench/kv_compare_bench --tsv "${args[@]}" >"$out/64"
+  cmake/run-i686 build/bench32/bench/kv_compare_bench --tsv "${args[@]}" >"$out/32"
+fi
 grep -h '^# ' "$out/64" | head -1
 sed -n 's/^# /64-bit: /p' "$out/64" | tail -n +2
 sed -n 's/^# /32-bit: /p' "$out/32" | tail -n +2
+if [ $count = 1 ]; then
+  # Per case and width: ours and the reference that needs the fewest
+  # instructions; ratios > 1 mean we run fewer instructions.
+  awk -F'\t' '
+    FNR == 1 { width = (width == "" ? 64 : 32) }
+    /^#/ { next }
+    {
+      key = $1 SUBSEP width
+      if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }
+      if ($5 != "ok") wrong[key] = 1
+      if ($2 == "ours") { ours[key] = $3; oursMem[key] = $4 }
+      else if ($5 == "ok" && (ref[key] == "" || $3 < ref[key])) { ref[key] = $3; refMem[key] = $4; refName[key] = $2 }
+    }
+    function cell(v, m, w) { return v == "" ? "n/a" : sprintf("%.1f (%.1f)%s", v, m, w ? " WRONG" : "") }
+    function ratio(a, b) { return (a == "" || b == "" || a == 0) ? "-" : sprintf("%.2f", b / a) }
+    END {
+      printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", "instr. (mem.) per byte", "ours 64", "ours 32",
+        "fewest ref 64", "fewest ref 32", "ref/64", "ref/32", "64/32"
+      for (i = 1; i <= n; ++i) {
+        c = order[i]; k64 = c SUBSEP 64; k32 = c SUBSEP 32
+        r64 = ref[k64] == "" ? "n/a" : sprintf("%s %s", refName[k64], cell(ref[k64], refMem[k64], 0))
+        r32 = ref[k32] == "" ? "n/a" : sprintf("%s %s", refName[k32], cell(ref[k32], refMem[k32], 0))
+        printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", c, cell(ours[k64], oursMem[k64], wrong[k64]),
+          cell(ours[k32], oursMem[k32], wrong[k32]), r64, r32, ratio(ours[k64], ref[k64]),
+          ratio(ours[k32], ref[k32]), ratio(ours[k32], ours[k64])
+      }
+    }' "$out/64" "$out/32"
+  exit 0
+fi
 emulated_note
 # Per case and width: ours (best, median) and the best reference (best,
 # median, its name); a wrong result marks the cell.
