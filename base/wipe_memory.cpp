@@ -1,10 +1,17 @@
 #include "base/wipe_memory.h"
 
+#include <cstring>
+
 namespace kv {
 
 void SecureFill(void* buffer, std::uint8_t value, std::size_t size) noexcept {
-    volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(buffer);
-    for (std::size_t i = 0; i < size; ++i) p[i] = value;
+    if (size == 0) return;
+    // A plain fill at the library's speed (a byte at a time through a volatile
+    // pointer made the wipes of a small file cost more than decoding it). The
+    // barrier tells the compiler that every byte behind `buffer` may be read
+    // afterwards, so the stores stay even when the block is freed or goes out
+    // of scope right after, inlined or not.
+    std::memset(buffer, value, size);
     __asm__ __volatile__("" : : "r"(buffer) : "memory");
 }
 

@@ -14,6 +14,7 @@
 #include "payload/inflate_worker.h"
 #include "payload/inflater.h"
 #include "payload/my_zlib.h"
+#include "payload/zeroed_blocks.h"
 
 namespace kv {
 
@@ -22,12 +23,13 @@ namespace {
 constexpr int kWipePasses = 12;
 
 // The buffers of one decode. Their destructor wipes the part of each buffer
-// that ever held data, then frees it.
+// that ever held data (which leaves it all zero, as the block cache wants it
+// back), then lets it go.
 struct TWorkingSet {
     explicit TWorkingSet(const TBodySettings& settings) {
-        input[0].reset(new std::uint8_t[kInputSize]);
+        input[0] = TakeZeroedBlock(kInputSize);
         if (settings.Compressed) {
-            window.reset(new std::uint8_t[TMyZlib::kWindowSize]);
+            window = TakeZeroedBlock(TMyZlib::kWindowSize);
             // Repair keeps every byte that inflates before damage: zlib's.
             // Otherwise damage fails the file, and the fastest inflater serves.
             inflater = settings.RepairMode ? MakeZlibInflater(settings.CompressionLevel)
@@ -42,12 +44,12 @@ struct TWorkingSet {
     TWorkingSet& operator=(const TWorkingSet&) = delete;
 
     // The read-ahead's area, for two cores.
-    void AddSecondInput() { input[1].reset(new std::uint8_t[kInputSize]); }
+    void AddSecondInput() { input[1] = TakeZeroedBlock(kInputSize); }
     std::uint8_t* ReadArea(int i = 0) const { return input[i].get() + CCipherFeed::kCarryRoom; }
 
     static constexpr std::size_t kInputSize = CCipherFeed::kCarryRoom + kBodyReadSize;
-    std::unique_ptr<std::uint8_t[]> input[2];  // kCarryRoom bytes for the hold-back, then the read area
-    std::unique_ptr<std::uint8_t[]> window;
+    TZeroedBlock input[2];  // kCarryRoom bytes for the hold-back, then the read area
+    TZeroedBlock window;
     std::unique_ptr<CInflater> inflater;
     std::size_t inputUsed[2] = {};
     std::size_t windowUsed = 0;

@@ -4,11 +4,13 @@
 
 #include <isa-l/igzip_lib.h>
 
+#include <new>
 #include <string>
 
 #include "base/wipe_memory.h"
 #include "payload/compression_error.h"
 #include "payload/my_zlib.h"
+#include "payload/zeroed_blocks.h"
 
 namespace kv {
 
@@ -18,13 +20,18 @@ namespace {
 constexpr int kDataError = -3;
 constexpr int kNeedDictionary = 2;
 
+// Blocks are aligned as operator new[] aligns them.
+static_assert(alignof(inflate_state) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "inflate_state needs more alignment than a block has");
+
 class CIsalInflater : public CInflater {
 public:
-    CIsalInflater() : state_(new inflate_state) {
-        isal_inflate_init(state_.get());
+    // The state (85 KiB) comes from the block cache: a fresh one for every
+    // small file cost more than inflating it.
+    CIsalInflater() : block_(TakeZeroedBlock(sizeof(inflate_state))), state_(new (block_.get()) inflate_state) {
+        isal_inflate_init(state_);
         state_->crc_flag = ISAL_ZLIB_NO_HDR_VER;
     }
-    ~CIsalInflater() override { SecureZero(state_.get(), sizeof(inflate_state)); }
+    ~CIsalInflater() override { SecureZero(state_, sizeof(inflate_state)); }
     CIsalInflater(const CIsalInflater&) = delete;
     CIsalInflater& operator=(const CIsalInflater&) = delete;
 
@@ -93,7 +100,8 @@ private:
         throw CCompressionError("Error decompressing (ISA-L): " + why, code);
     }
 
-    std::unique_ptr<inflate_state> state_;
+    TZeroedBlock block_;
+    inflate_state* state_;  // in block_
     const std::uint8_t* next_ = nullptr;
     std::uint32_t left_ = 0;
     std::uint8_t header_[2] = {};

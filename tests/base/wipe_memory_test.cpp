@@ -17,6 +17,21 @@ TEST(WipeMemory, EndsWithZerosAndLeavesNullAlone) {
     WipeMemory(nullptr, 64, 3);  // no crash
 }
 
+// Exactly the bytes asked for, at any alignment and length, and no more.
+TEST(SecureFill, FillsExactlyTheBytesAsked) {
+    for (std::size_t offset : {0, 1, 7}) {
+        for (std::size_t size : {0, 1, 15, 16, 33, 4096, 70001}) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << " size " << size);
+            std::vector<unsigned char> block(size + 16, 0x42);
+            SecureFill(block.data() + offset, 0xA5, size);
+            for (std::size_t i = 0; i < block.size(); ++i) {
+                const bool inside = i >= offset && i < offset + size;
+                ASSERT_EQ(block[i], inside ? 0xA5 : 0x42) << "byte " << i;
+            }
+        }
+    }
+}
+
 // The whole buffer is overwritten, also the bytes past a shorter text that
 // replaced a longer one.
 TEST(WipeString, OverwritesTheWholeBufferAndKeepsIt) {

@@ -11,6 +11,7 @@
 #include "crypto/use/key.h"
 #include "payload/body_decoder.h"
 #include "payload/my_zlib.h"
+#include "payload/zeroed_blocks.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/memory_body_channel.h"
 
@@ -56,6 +57,8 @@ TPayloadRun DecodePlan(const TContainerPlan& plan, const std::string& body, cons
 
     TPayloadRun run;
     run.Outcome = DecodePayload(*chain, channel, settings, run.Name);
+    // Whatever the outcome, the buffers kept for the next body hold nothing of this one.
+    EXPECT_TRUE(CachedBlocksAreAllZero());
     chain->Protect();
     run.Target = channel.Target;
     run.ProgressCalls = channel.ProgressCalls;

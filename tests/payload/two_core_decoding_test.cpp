@@ -16,6 +16,7 @@
 #include "crypto/use/algorithms.h"
 #include "crypto/use/key.h"
 #include "payload/body_decoder.h"
+#include "payload/zeroed_blocks.h"
 #include "tests/support/container_encoder.h"
 #include "tests/support/memory_body_channel.h"
 
@@ -89,6 +90,8 @@ TRun Decode(const TCase& c, TCoreUse cores) {
     } catch (const EUserAbort&) {
         run.Aborted = true;
     }
+    // On every way out, the buffers kept for the next body hold nothing of this one.
+    EXPECT_TRUE(CachedBlocksAreAllZero());
     chain->Protect();
     run.Target = channel.Target;
     run.Writes = channel.Writes;
