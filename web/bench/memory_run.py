@@ -86,8 +86,9 @@ def status_of(pid):
 class Sampler:
     """Samples every Chromium process below the driver every 0.1 s."""
 
-    def __init__(self, root):
+    def __init__(self, root, timeline):
         self.root = root
+        self.timeline = timeline
         self.kinds = {}
         self.start = {}    # pid -> (rss, pss, cpu) when measuring began
         self.peak = {}     # pid -> (peak rss, peak pss) while measuring
@@ -114,8 +115,14 @@ class Sampler:
         self.total_peak = max(self.total_peak, total)
 
     def run(self):
+        next_line = time.time() + 5
         while not self.stop.is_set():
             self.sample()
+            if self.timeline and time.time() >= next_line:
+                next_line += 5
+                print('  renderers RSS MiB: ' + ', '.join(f'{pid} {self.last[pid][0] / 2**20:.0f}'
+                                                         for pid in self.last if self.kinds[pid] == 'renderer'),
+                      flush=True)
             time.sleep(0.1)
 
     def __enter__(self):
@@ -165,7 +172,7 @@ def serve(folder):
     return server
 
 
-def measure(title, url, container, size, crc, downloads):
+def measure(title, url, container, size, crc, downloads, timeline):
     os.makedirs(downloads, exist_ok=True)
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
@@ -183,7 +190,7 @@ def measure(title, url, container, size, crc, downloads):
         time.sleep(1)
         streamed = driver.execute_async_script(
             "const done = arguments[0]; navigator.storage.getDirectory().then(() => done(true), () => done(false));")
-        with Sampler(service.process.pid) as sampler:
+        with Sampler(service.process.pid, timeline) as sampler:
             started = time.time()
             driver.find_element(By.ID, 'kv-files').send_keys(container)
             driver.find_element(By.ID, 'kv-passphrase').send_keys(PASSPHRASE)
@@ -223,6 +230,7 @@ def main():
     parser.add_argument('--megabytes', type=int, default=2048)
     parser.add_argument('--work', help='a folder for the container and the download (default: a temporary one)')
     parser.add_argument('--only', choices=('host', 'disk'))
+    parser.add_argument('--timeline', action='store_true', help='print the renderers\' memory every 5 s')
     args = parser.parse_args()
     folder = os.path.abspath(tempfile.mkdtemp(prefix='kv-memory-', dir=args.work))
     server = serve(args.site)
@@ -234,7 +242,8 @@ def main():
                 ('disk', 'single file from file://', 'file://' + os.path.abspath(args.single))]
         for key, title, url in runs:
             if args.only in (None, key):
-                ok = measure(title, url, container, size, crc, os.path.join(folder, 'downloads-' + key)) and ok
+                ok = measure(title, url, container, size, crc, os.path.join(folder, 'downloads-' + key),
+                             args.timeline) and ok
     finally:
         server.shutdown()
         shutil.rmtree(folder, ignore_errors=True)

@@ -10,7 +10,7 @@ const kPartSize = 4 << 20;
 const reader = new FileReaderSync();
 const inputs = [];          // input number -> File
 // output number -> { parts, pending, pendingSize } (a Blob in the making)
-//               or { name, file, access, size, done } (a file of the attempt's folder)
+//               or { handle, access, size, done, dropped, failed } (the attempt's file)
 const outputs = new Map();
 let nextOutput = 1;
 let module = null;
@@ -22,7 +22,8 @@ let current = null;         // the item of the running attempt
 // opens its file before the engine runs (an attempt writes one output; any
 // further one would go the Blob way). A page opened from disk has an opaque
 // origin and no such file system (getDirectory() refuses): there every
-// output is a Blob, which Chromium moves to disk beyond its memory quota.
+// output is a Blob, which the browser holds (Chromium, measured: in its own
+// process's memory, even for a 2 GiB file).
 const store = {
   root: null,     // the page's "kv-outputs" folder, or null: Blobs only
   spare: null,    // the attempt's opened, unused file
@@ -53,8 +54,10 @@ async function prepareAttempt(place) {
     const handle = await store.folder.getFileHandle('output', { create: true });
     store.spare = { handle, access: await handle.createSyncAccessHandle(), size: 0, done: null, dropped: false };
   } catch (error) {
-    console.warn('kvdecrypt: the output goes to memory, the private file system refused:', error);
-    await removeAttemptFolder(place);
+    console.warn('kvdecrypt: the private file system refused the output, which is kept as a Blob:', error);
+    if (store.spare) store.spare.access.close();
+    store.spare = null;
+    await removeAttemptFolder(place).catch((failed) => console.error('kvdecrypt: an empty folder stays:', failed));
   }
 }
 
@@ -75,6 +78,10 @@ async function finishAttempt(place) {
     outputs.delete(number);
     if (output.done && !output.dropped) kept = output;
   }
+  if (kept && kept.failed) {
+    await removeAttemptFolder(place);
+    throw kept.failed;
+  }
   if (store.spare) store.spare.access.close();
   store.spare = null;
   if (kept) {
@@ -85,11 +92,21 @@ async function finishAttempt(place) {
   return null;
 }
 
+// Every read hands back a new ArrayBuffer, garbage as soon as the module has
+// copied it. The collector weighs such buffers late: on a 2 GiB file the
+// Worker's process grew to 660 MiB between full collections. A little
+// short-lived ordinary garbage per read fills the young generation, whose
+// frequent collections free the dead buffers with it (210 MiB at most; see
+// scripts/bench-web.sh --memory).
+let youngGarbage = null;
+
 self.kvHost = {
   readInput(input, offset, count) {
     const file = inputs[input];
     try {
-      return new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + count)));
+      const bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + count)));
+      youngGarbage = new Array(65536).fill(0);
+      return bytes;
     } catch (error) {
       return null;
     }
@@ -140,8 +157,12 @@ self.kvHost = {
     const output = outputs.get(number);
     if (!output) return;
     if (output.access) {
-      output.access.flush();
       output.done = { path, size };
+      try {
+        output.access.flush();
+      } catch (error) {
+        output.failed = error;  // reported when the attempt ends, the file removed
+      }
       return;
     }
     output.parts.push(new Blob(output.pending));

@@ -168,9 +168,9 @@ def check_store(page):
     system and nothing else is there (no partial, failed or cancelled file)."""
     def settled():
         stored = page.stored()
-        return stored is not None and len(stored) == page.links() and stored
+        return stored is not None and len(stored) == page.links() and [stored]
     try:
-        stored = page.wait(settled, 'the private file system to hold just the outputs', timeout=10)
+        stored = page.wait(settled, 'the private file system to hold just the outputs', timeout=10)[0]
     except AssertionError:
         raise AssertionError(f'{page.links()} outputs offered; private file system holds {page.stored()}')
     assert all(size > 0 for _, size in stored), stored
