@@ -2,7 +2,9 @@
 // The file system of the page's Worker: a tree of paths that exists only for
 // one run. Inputs are the files the user dropped or picked, read in slices
 // straight from the browser's File objects; outputs are streams handed to the
-// page chunk by chunk, so that no whole file is held in the module's memory.
+// Worker chunk by chunk (which writes them to a file of the browser's private
+// file system, or keeps them as a Blob), so that no whole file is held in the
+// module's memory.
 //
 // Paths are '/' separated and absolute: inputs below "/in", outputs below
 // "/out". Folders exist as the prefixes of the files registered or created.

@@ -17,8 +17,9 @@ EM_JS(double, kvjs_read_input, (int input, double offset, void* buffer, unsigned
     return bytes.length;
 });
 EM_JS(int, kvjs_open_output, (), { return kvHost.openOutput(); });
+// A view, not a copy: the Worker writes it to a file at once or copies it.
 EM_JS(int, kvjs_write_output, (int output, const void* data, unsigned count), {
-    return kvHost.writeOutput(output, HEAPU8.slice(data, data + count)) ? 1 : 0;
+    return kvHost.writeOutput(output, HEAPU8.subarray(data, data + count)) ? 1 : 0;
 });
 EM_JS(void, kvjs_drop_output, (int output), { kvHost.dropOutput(output); });
 EM_JS(void, kvjs_message, (const char* text), { kvHost.message(UTF8ToString(text)); });

@@ -9,14 +9,12 @@
 
 namespace kv::test {
 
-void EncryptBody(const std::string& passphrase, const std::string& initials, const std::uint8_t iv[16],
-                 std::vector<std::uint8_t>& data) {
+CBodyEncryptor::CBodyEncryptor(const std::string& passphrase, const std::string& initials, const std::uint8_t iv[16]) {
     CKey key;
     key.SetKey(passphrase.c_str());
     std::vector<std::vector<std::uint8_t>> keys;
     DeriveAlgorithmKeys(key, keys);
 
-    std::vector<std::unique_ptr<TCipher>> ciphers;
     std::vector<bool> used(kAlgorithmCount, false);
     for (std::size_t j = 0; j < initials.size(); ++j) {
         const int index = FindAlgorithmByInitial(initials[j]);
@@ -27,10 +25,20 @@ void EncryptBody(const std::string& passphrase, const std::string& initials, con
         if (used[static_cast<std::size_t>(index)]) k.assign(k.size(), 0);
         used[static_cast<std::size_t>(index)] = true;
         cipher->Init(k.data(), static_cast<int>(k.size()), j == 0 ? iv : nullptr);
-        ciphers.push_back(std::move(cipher));
+        ciphers_.push_back(std::move(cipher));
     }
-    for (auto it = ciphers.rbegin(); it != ciphers.rend(); ++it)
-        (*it)->EncodeBuffer(data.data(), data.data(), static_cast<int>(data.size()));
+}
+
+CBodyEncryptor::~CBodyEncryptor() = default;
+
+void CBodyEncryptor::Encrypt(std::uint8_t* data, std::size_t size) {
+    for (auto it = ciphers_.rbegin(); it != ciphers_.rend(); ++it)
+        (*it)->EncodeBuffer(data, data, static_cast<int>(size));
+}
+
+void EncryptBody(const std::string& passphrase, const std::string& initials, const std::uint8_t iv[16],
+                 std::vector<std::uint8_t>& data) {
+    CBodyEncryptor(passphrase, initials, iv).Encrypt(data.data(), data.size());
 }
 
 std::vector<std::string> AllAlgorithmStrings() {

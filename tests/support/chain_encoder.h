@@ -6,10 +6,28 @@
 // E_K(all 0xFF); an algorithm named twice is keyed with zero bytes the second
 // time.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace kv {
+class TCipher;
+}
+
 namespace kv::test {
+
+// The same encryption part by part, for bodies too big to hold: each cipher
+// keeps its chaining state from one part to the next.
+class CBodyEncryptor {
+public:
+    CBodyEncryptor(const std::string& passphrase, const std::string& initials, const std::uint8_t iv[16]);
+    ~CBodyEncryptor();
+    // Every part but the last must be a whole number of 16-byte blocks.
+    void Encrypt(std::uint8_t* data, std::size_t size);
+
+private:
+    std::vector<std::unique_ptr<TCipher>> ciphers_;
+};
 
 // Encrypts `data` in place for the identifier string `initials` ("BRTG", ...).
 void EncryptBody(const std::string& passphrase, const std::string& initials, const std::uint8_t iv[16],

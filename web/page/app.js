@@ -23,6 +23,63 @@
   let runBytes = 0;
   let runDone = 0;
   let runStart = 0;
+  let attemptCount = 0;  // names each attempt's folder in the private file system
+
+  // --- where outputs are kept -------------------------------------------------
+  // Served from a host, the Worker writes each output into the origin-private
+  // file system, below kv-outputs/<this page's id>/<attempt>/, and the page
+  // offers the file from there (a File backed by the disk). The page's id is
+  // held as a lock while the page lives, so that a page starting up can tell
+  // the leftovers of closed pages (removed) from the files of open ones.
+  // Opened from disk, there is no such file system (root stays null) and
+  // outputs are Blobs.
+  const store = { page: Date.now().toString(36) + Math.random().toString(36).slice(2), root: null };
+  const kOutputsFolder = 'kv-outputs';
+  const delay = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+  async function openStore() {
+    if (!navigator.storage || !navigator.storage.getDirectory) return;
+    try {
+      store.root = await (await navigator.storage.getDirectory()).getDirectoryHandle(kOutputsFolder, { create: true });
+    } catch (error) {
+      return;  // an opaque origin (a page opened from disk): outputs are Blobs
+    }
+    if (!navigator.locks) return;
+    await new Promise((held) => navigator.locks.request(`${kOutputsFolder}/${store.page}`, () => {
+      held();
+      return new Promise(() => {});  // kept until the page goes
+    }));
+    const open = new Set((await navigator.locks.query()).held.map((lock) => lock.name));
+    const names = [];
+    for await (const name of store.root.keys()) names.push(name);
+    for (const name of names) if (!open.has(`${kOutputsFolder}/${name}`)) await removeStored(store.root, name);
+  }
+
+  // Removes a file or folder of the store. A Worker just ended may still hold
+  // a file for a moment: removal is tried again a few times.
+  async function removeStored(folder, name) {
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        await folder.removeEntry(name, { recursive: true });
+        return;
+      } catch (error) {
+        if (error.name === 'NotFoundError') return;
+        if (attempt >= 20) { console.error(`kvdecrypt: ${name} stays in the private file system:`, error); return; }
+        await delay(100);
+      }
+    }
+  }
+
+  async function removeAttempt(place) {
+    if (!store.root || !place) return;
+    try {
+      await removeStored(await store.root.getDirectoryHandle(place.page), String(place.attempt));
+    } catch (error) {
+      if (error.name !== 'NotFoundError') console.error('kvdecrypt:', error);
+    }
+  }
+
+  const storeReady = openStore().catch((error) => console.error('kvdecrypt: private file system:', error));
 
   // --- texts ------------------------------------------------------------------
   function applyTexts() {
@@ -66,7 +123,10 @@
       showProgress();
     } else if (message.type === 'output' && item) {
       const name = message.path.substring(message.path.lastIndexOf('/') + 1);
-      item.output = { name, blob: message.blob, url: URL.createObjectURL(message.blob) };
+      item.output = { name, blob: message.blob, url: URL.createObjectURL(message.blob), stored: message.stored || null,
+        saved: false };
+    } else if (message.type === 'storeFailed' && item) {
+      item.messages.push(format('IDS_WEB_STORE_FAILED', message.text));
     } else if (message.type === 'result' && item) {
       finishAttempt(item, kResult[message.result] || 'failed');
     }
@@ -91,13 +151,14 @@
     return bytes;
   }
 
-  function start() {
+  async function start() {
     hideQuestion();
     if (running) return;
     const waiting = items.filter((item) => item.status === 'waiting');
     if (!waiting.length) { showSummary(); return; }
     if (!$('kv-passphrase').value) { $('kv-summary').textContent = text('IDS_WEB_NO_PASSPHRASE'); $('kv-passphrase').focus(); return; }
     running = true;
+    await storeReady;
     runBytes = waiting.reduce((sum, item) => sum + item.file.size, 0);
     runDone = 0;
     runStart = performance.now();
@@ -124,8 +185,10 @@
     current = item;
     item.done = 0;
     item.messages = [];
+    item.place = store.root ? { page: store.page, attempt: ++attemptCount } : null;
     worker.postMessage({ type: 'attempt', item: item.id, source: item.source,
-      destination: `/out/${item.id}/${item.attempts++}`, passphrase: bytes, answers: item.answers }, [bytes.buffer]);
+      destination: `/out/${item.id}/${item.attempts++}`, passphrase: bytes, answers: item.answers,
+      store: item.place }, [bytes.buffer]);
     render(item);
   }
 
@@ -189,12 +252,14 @@
   }
 
   // Cancel ends the Worker where it is: nothing of the file being decrypted
-  // reaches the page, and the next run starts a new Worker.
+  // reaches the page (what it wrote is removed), and the next run starts a
+  // new Worker.
   function cancel() {
     if (!running && !current) return;
     hideQuestion();
     if (worker) { worker.terminate(); worker = null; }
     if (current) {
+      removeAttempt(current.place);
       current.status = 'skipped';
       current.messages.push(text('IDS_WEB_CANCELLED'));
       render(current);
@@ -238,11 +303,18 @@
     li.append(status, item.name);
     if (item.output) {
       li.append(' \u2192 ' + (item.dir ? item.dir + '/' : '') + item.output.name);
-      const link = document.createElement('a');
-      link.href = item.output.url;
-      link.download = item.output.name;
-      link.textContent = text('IDS_WEB_DOWNLOAD');
-      li.append(link);
+      if (item.output.saved) {
+        const saved = document.createElement('span');
+        saved.className = 'saved';
+        saved.textContent = text('IDS_WEB_SAVED');
+        li.append(saved);
+      } else {
+        const link = document.createElement('a');
+        link.href = item.output.url;
+        link.download = item.output.name;
+        link.textContent = text('IDS_WEB_DOWNLOAD');
+        li.append(link);
+      }
     }
     for (const message of item.messages) {
       const line = document.createElement('span');
@@ -276,7 +348,7 @@
       const id = items.length + 1;
       const slash = path.lastIndexOf('/');
       const item = { id, name: path, dir: slash > 0 ? path.substring(0, slash) : '', file, sent: false,
-        status: 'waiting', messages: [], answers: 0, attempts: 0, output: null, li: null, done: 0,
+        status: 'waiting', messages: [], answers: 0, attempts: 0, output: null, li: null, done: 0, place: null,
         source: `/in/${id}/${file.name}` };
       items.push(item);
       render(item);
@@ -314,7 +386,7 @@
 
   // --- saving ------------------------------------------------------------------------
   async function saveAll() {
-    const done = items.filter((item) => item.output);
+    const done = items.filter((item) => item.output && !item.output.saved);
     if (window.showDirectoryPicker) {
       let folder;
       try { folder = await window.showDirectoryPicker({ mode: 'readwrite' }); } catch (error) { return; }
@@ -324,6 +396,11 @@
         const handle = await target.getFileHandle(item.output.name, { create: true });
         const writable = await handle.createWritable();
         await item.output.blob.stream().pipeTo(writable);
+        // Saved: the page's copy goes (its link with it).
+        URL.revokeObjectURL(item.output.url);
+        await removeAttempt(item.output.stored);
+        item.output.saved = true;
+        render(item);
       }
     } else {
       for (const item of done) item.li.querySelector('a[download]').click();
@@ -332,7 +409,11 @@
 
   function clearList() {
     if (running) return;
-    for (const item of items) if (item.output) URL.revokeObjectURL(item.output.url);
+    for (const item of items) {
+      if (!item.output) continue;
+      URL.revokeObjectURL(item.output.url);
+      removeAttempt(item.output.stored);
+    }
     items.length = 0;
     $('kv-list').textContent = '';
     if (worker) { worker.terminate(); worker = null; }

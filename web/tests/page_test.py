@@ -119,6 +119,26 @@ class Page:
             }).catch(e => done(['error', String(e)]));""", source)
         return None if result is None else (result[0], base64.b64decode(result[1]))
 
+    def stored(self):
+        """[path, size] of every file the page keeps in the origin-private file
+        system, or None where the page has none (opened from disk)."""
+        return self.driver.execute_async_script("""
+            const done = arguments[0];
+            async function walk(folder, prefix, found) {
+              for await (const [name, handle] of folder.entries()) {
+                if (handle.kind === 'directory') await walk(handle, prefix + name + '/', found);
+                else found.push([prefix + name, (await handle.getFile()).size]);
+              }
+              return found;
+            }
+            (async () => {
+              const root = await navigator.storage.getDirectory();
+              return walk(await root.getDirectoryHandle('kv-outputs', { create: true }), '', []);
+            })().then((found) => done(found.sort()), () => done(null));""")
+
+    def links(self):
+        return self.driver.execute_script("return document.querySelectorAll('a[download]').length")
+
     def text(self, element_id):
         return self.driver.find_element(By.ID, element_id).text
 
@@ -141,6 +161,19 @@ def check_outputs(page, containers, expected):
         assert got is not None, f'{source}: no download'
         assert got[0] == name, f'{source}: output named {got[0]!r}, expected {name!r}'
         assert got[1] == containers.content[container], f'{source}: output bytes differ ({len(got[1])} bytes)'
+
+
+def check_store(page):
+    """Served from a host, each offered output is one file of the private file
+    system and nothing else is there (no partial, failed or cancelled file)."""
+    def settled():
+        stored = page.stored()
+        return stored is not None and len(stored) == page.links() and [stored]
+    try:
+        stored = page.wait(settled, 'the private file system to hold just the outputs', timeout=10)[0]
+    except AssertionError:
+        raise AssertionError(f'{page.links()} outputs offered; private file system holds {page.stored()}')
+    assert all(size > 0 for _, size in stored), stored
 
 
 # --- the cases --------------------------------------------------------------------
@@ -269,6 +302,36 @@ def case_cancel(page, made, shots, language='en'):
     check_outputs(page, made, {'big.bin.kve': ('skipped', None, None), 'small.txt.kve': ('decrypted', 'small.txt', small)})
 
 
+def case_store_cleared(page, made, shots):
+    """The private file system: a closed page's leftovers go when a page starts;
+    Clear removes the outputs with the list."""
+    sample = made.make('store/sample.txt.kve', text_like(40_000, 16))
+    page.open()
+    page.wait(lambda: page.stored() == [], 'the earlier pages\' outputs removed at start', timeout=10)
+    page.driver.execute_async_script("""
+        const done = arguments[0];
+        (async () => {
+          const outputs = await (await navigator.storage.getDirectory()).getDirectoryHandle('kv-outputs', { create: true });
+          const left = await (await outputs.getDirectoryHandle('closed-page', { create: true }))
+            .getDirectoryHandle('7', { create: true });
+          const writable = await (await left.getFileHandle('output', { create: true })).createWritable();
+          await writable.write('a partial file');
+          await writable.close();
+        })().then(done, (e) => done(String(e)));""")
+    assert page.stored() == [['closed-page/7/output', 14]], page.stored()
+    page.open()
+    page.wait(lambda: page.stored() == [], 'leftovers removed at start', timeout=10)
+    page.add_files([sample])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait_settled(1)
+    check_outputs(page, made, {'sample.txt.kve': ('decrypted', 'sample.txt', sample)})
+    check_store(page)
+    assert len(page.stored()) == 1, page.stored()
+    page.click('kv-clear')
+    page.wait(lambda: page.stored() == [], 'outputs removed by Clear', timeout=10)
+
+
 def case_narrow_and_keyboard(page, made, shots):
     """At 320 px nothing needs sideways scrolling; the keyboard alone reaches
     the file chooser, the passphrase and Decrypt, and decrypts."""
@@ -360,15 +423,25 @@ def main():
         driver = new_driver(os.path.join(folder, 'downloads'))
         server = serve(args.site)
         try:
-            runs = [(title, case, 'file://' + os.path.abspath(args.single)) for title, case in CASES]
-            runs.append(('separate files from a host', case_stored_name_and_folder,
-                         f'http://127.0.0.1:{server.server_address[1]}/index.html'))
-            for title, case, url in runs:
+            runs = [(title, case, 'file://' + os.path.abspath(args.single), False) for title, case in CASES]
+            # Served from a host, outputs go through the private file system.
+            host = f'http://127.0.0.1:{server.server_address[1]}/index.html'
+            for title, case in (('a folder and a stored name', case_stored_name_and_folder),
+                                ('each cipher, stored and compressed', case_each_cipher),
+                                ('wrong passphrase, then the right one; skip', case_wrong_then_right),
+                                ('damaged, invalid, obsolete and newer files', case_damaged_invalid_versions),
+                                ('Cancel, then another run', case_cancel),
+                                ('leftovers and Clear', case_store_cleared)):
+                runs.append(('from a host: ' + title, case, host, True))
+            for title, case, url, hosted in runs:
                 if args.only and args.only not in title:
                     continue
                 driver.get_log('performance')
                 try:
-                    case(Page(driver, url), made, args.shots)
+                    page = Page(driver, url)
+                    case(page, made, None if hosted else args.shots)
+                    if hosted:
+                        check_store(page)
                     outside = outside_requests(driver)
                     assert not outside, f'requests outside the page: {outside}'
                     passed += 1
