@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Runs the decoding benchmark in headless Chromium (the module) and natively
-(the same source), and prints MB/s per case with the ratio module/native."""
+(the same source, portable code only), and prints MB/s per case with the
+ratio module/native, against the native program as it runs and held to one
+processor; then the browser's own AES-CBC beside the module's Rijndael CBC."""
 import argparse
 import subprocess
 import time
@@ -86,6 +88,11 @@ def main():
     args = parser.parse_args()
     run = subprocess.run([args.native, str(args.megabytes)], check=True, capture_output=True, text=True)
     native = table(run.stdout.splitlines())
+    # The native build splits large CBC buffers and inflating over two cores
+    # where it can; the module has one. The same program held to one
+    # processor gives the like-for-like figure.
+    one_core = table(subprocess.run(['taskset', '-c', '0', args.native, str(args.megabytes)], check=True,
+                                    capture_output=True, text=True).stdout.splitlines())
     chromium = in_chromium(args.module, args.page, args.megabytes)
     module = table(chromium)
     webcrypto = module.pop(('R', 'webcrypto'), None)
@@ -93,10 +100,12 @@ def main():
     for line in run.stdout.splitlines() + chromium:
         if line.startswith('#'):
             print(('native: ' if line in run.stdout else 'Chromium: ') + line[1:].strip())
-    print(f'{"case":<32} {"Chromium MB/s":>14} {"native MB/s":>12} {"ratio":>6}')
+    print(f'{"case":<32} {"Chromium MB/s":>14} {"native MB/s":>12} {"ratio":>6} {"native 1 core":>14} {"ratio":>6}')
     for key, speed in module.items():
         ratio = speed / native[key] if native.get(key) else 0
-        print(f'{names[key[0]] + ", " + key[1]:<32} {speed:>14.1f} {native.get(key, 0):>12.1f} {ratio:>6.2f}')
+        ratio_one = speed / one_core[key] if one_core.get(key) else 0
+        print(f'{names[key[0]] + ", " + key[1]:<32} {speed:>14.1f} {native.get(key, 0):>12.1f} {ratio:>6.2f}'
+              f' {one_core.get(key, 0):>14.1f} {ratio_one:>6.2f}')
     cbc = module.get(('R', 'cbc-alone'))
     if webcrypto and cbc:
         print(f'WebCrypto AES-CBC decrypt (256-bit key, {args.megabytes} MiB in one call): {webcrypto:.1f} MB/s, '
