@@ -2,6 +2,10 @@
 # Decoding speed of the browser module in headless Chromium against the same
 # benchmark built natively, per cipher and for the four-cipher chain, stored
 # and compressed (MB/s of content, best of three; the ratio is module/native).
+# The native side runs the portable code only (no AES or carry-less-multiply
+# instructions, as in the module), once as it is and once held to one
+# processor. Last line: the browser's WebCrypto AES-CBC against the module's
+# Rijndael CBC alone, same size.
 # Usage: scripts/bench-web.sh [MiB per case, default 32]
 #
 # With --memory: the page's memory while it decrypts one big container (2 GiB

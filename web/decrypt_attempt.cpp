@@ -4,6 +4,7 @@
 #include "base/wipe_memory.h"
 #include "engine/process_command.h"
 #include "platform/clock.h"
+#include "web/stored_name.h"
 
 namespace kv::web {
 
@@ -28,6 +29,7 @@ TAttemptOutcome DecryptAttempt(CBrowserFileSystem& files, CPageEvents& events, c
 
     CPageUser user(events, answers);
     TProcessCommand session(command, options, TSessionServices{user, files, SystemClock()});
+    session.StoredNameToPath = Windows1252ToUtf8;
     session.OnFileOutcome = [&outcome](const CFileItem&, const TFileOutcome& file) {
         if (file.Result == TFileResult::Decrypted) outcome.Output = file.Output;
     };

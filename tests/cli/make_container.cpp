@@ -1,6 +1,6 @@
 // Writes one ".kve" container with the test encoder, for the command-line
 // tests and the shipped sample:
-//   kv_make_container OUT [--content TEXT | --content-file PATH] [--name NAME] [--initials BRTG]
+//   kv_make_container OUT [--content TEXT | --content-file PATH] [--name NAME | --name-file PATH] [--initials BRTG]
 //                         [--stored] [--passphrase BYTES] [--version M.m] [--corrupt]
 #include <cstdio>
 #include <string>
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         if (option == "--content") plan.Content = value, ++i;
         else if (option == "--content-file") plan.Content = kv::test::ReadWholeFile(value), ++i;
         else if (option == "--name") plan.Name = value, plan.NameFlag = 'Z', ++i;
+        // Bytes that an argument may not carry unchanged (a code page's, not UTF-8).
+        else if (option == "--name-file") plan.Name = kv::test::ReadWholeFile(value), plan.NameFlag = 'Z', ++i;
         else if (option == "--initials") plan.Initials = value, ++i;
         else if (option == "--passphrase") plan.Passphrase = value, ++i;
         else if (option == "--version" && value.size() == 3) plan.VersionMajor = value[0], plan.VersionMinor = value[2], ++i;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "crypto/crc32.h"
+#include "crypto/rijndael.h"
 #include "tests/support/container_encoder.h"
 #include "web/decrypt_attempt.h"
 
@@ -73,6 +75,27 @@ double RunCase(const std::string& initials, bool stored, std::size_t megabytes) 
     return best;
 }
 
+// MB/s of Rijndael CBC decoding alone (256-bit key, 64 KiB at a time, as the
+// engine hands it blocks), to set beside the browser's own AES-CBC.
+double RunRijndaelCbc(std::size_t megabytes) {
+    std::string data = kv::test::SampleContent(megabytes << 20, 6);
+    const std::uint8_t key[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::uint8_t iv[16] = {};
+    constexpr std::size_t kPiece = 64 << 10;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        kv::TCipher_Rijndael cipher;
+        cipher.Mode = kv::cmCBC;
+        cipher.Init(key, sizeof key, iv);
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t at = 0; at + kPiece <= data.size(); at += kPiece)
+            cipher.DecodeBuffer(data.data() + at, data.data() + at, static_cast<int>(kPiece));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::max(best, static_cast<double>(data.size()) / 1e6 / seconds);
+    }
+    return best;
+}
+
 }  // namespace
 
 // One line per case: "<initials> <stored|compressed> <MB/s>".
@@ -84,10 +107,15 @@ KV_BENCH_EXPORT void kv_bench(int megabytes) {
             std::fflush(stdout);
         }
     }
+    std::printf("R cbc-alone %.1f\n", RunRijndaelCbc(static_cast<std::size_t>(megabytes)));
+    std::fflush(stdout);
 }
 
 #if !defined(__EMSCRIPTEN__)
 int main(int argc, char** argv) {
+    // What the native side runs, for the table's reader (portable code only).
+    std::printf("# Rijndael %s, CRC-32 %s\n", kv::TCipher_Rijndael::HardwareSupported() ? "AES instructions" : "tables",
+                kv::CRC32Method());
     kv_bench(argc > 1 ? std::atoi(argv[1]) : 32);
     return 0;
 }

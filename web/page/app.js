@@ -376,11 +376,17 @@
   async function onDrop(event) {
     event.preventDefault();
     $('kv-drop').classList.remove('over');
-    const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
-      .filter(Boolean);
+    // Entries and files are taken before the first wait: the drop's data is
+    // gone once the handler yields. An item without an entry (a browser or a
+    // drop that offers none) still gives its file.
+    const dropped = [...event.dataTransfer.items].filter((item) => item.kind === 'file')
+      .map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
+    if (!dropped.length) for (const file of event.dataTransfer.files) dropped.push({ entry: null, file });
     const found = [];
-    if (entries.length) for (const entry of entries) await walkEntry(entry, '', found);
-    else for (const file of event.dataTransfer.files) found.push({ file, path: file.name });
+    for (const { entry, file } of dropped) {
+      if (entry) await walkEntry(entry, '', found);
+      else if (file) found.push({ file, path: file.name });
+    }
     addFiles(found);
   }
 

@@ -358,6 +358,215 @@ def case_narrow_and_keyboard(page, made, shots):
         page.driver.set_window_size(1000, 1400)
 
 
+def case_stored_name_code_page(page, made, shots):
+    """A name stored in the files' code page (Windows-1252 bytes) is shown and
+    downloaded as the same name in Unicode."""
+    name = 'résumé € “quoted” – Ÿ.txt'
+    name_file = os.path.join(made.folder, 'cp1252.name')
+    os.makedirs(made.folder, exist_ok=True)
+    with open(name_file, 'wb') as f:
+        f.write(name.encode('cp1252'))
+    path = made.make('codepage/stored.kve', text_like(9000, 21), '--name-file', name_file)
+    page.open()
+    page.add_files([path])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait_settled(1)
+    check_outputs(page, made, {'stored.kve': ('decrypted', name, path)})
+    assert name in page.text('kv-list'), page.text('kv-list')
+
+
+# Files handed to a hidden input of the test's own, then given to the page's
+# drop area as a drop would: once through a real DataTransfer (no entries:
+# the files themselves), once through entries of a folder tree (as a dropped
+# folder is walked), made over the same files.
+DROP_SCRIPT = """
+const [how, done] = [arguments[0], arguments[arguments.length - 1]];
+const files = [...document.getElementById('kv-test-files').files];
+const byName = (name) => files.find((file) => file.name === name);
+let transfer;
+if (how === 'files') {
+  transfer = new DataTransfer();
+  for (const file of files) transfer.items.add(file);
+} else {
+  const fileEntry = (file) => ({ isFile: true, isDirectory: false, name: file.name,
+                                 file: (resolve) => setTimeout(() => resolve(file), 0) });
+  const folderEntry = (name, children) => ({ isFile: false, isDirectory: true, name, createReader: () => {
+    let given = false;
+    return { readEntries: (resolve) => setTimeout(() => { resolve(given ? [] : children); given = true; }, 0) };
+  } });
+  const tree = folderEntry('dropped', [fileEntry(byName('a.txt.kve')), fileEntry(byName('notes.txt')),
+    folderEntry('inner', [fileEntry(byName('b.bin.kve'))])]);
+  const items = [{ kind: 'file', webkitGetAsEntry: () => tree, getAsFile: () => null },
+                 { kind: 'file', webkitGetAsEntry: () => fileEntry(byName('c.txt.kve')), getAsFile: () => byName('c.txt.kve') }];
+  transfer = { items, files: [], types: ['Files'] };
+}
+const area = document.getElementById('kv-drop');
+area.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true }));
+const drop = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: how === 'files' ? transfer : null });
+if (how !== 'files') Object.defineProperty(drop, 'dataTransfer', { value: transfer });
+area.dispatchEvent(drop);
+done(drop.defaultPrevented);
+"""
+
+
+def case_drop(page, made, shots):
+    """Files dropped on the drop area are taken; a dropped folder is walked
+    through its entries and keeps its folders; other files are left alone."""
+    a = made.make('drop/a.txt.kve', text_like(12_000, 31))
+    b = made.make('drop/b.bin.kve', binary(90_000, 32), '--stored', '--initials', 'RG')
+    c = made.make('drop/c.txt.kve', text_like(4_000, 33), '--initials', 'T')
+    notes = os.path.join(made.folder, 'drop', 'notes.txt')
+    with open(notes, 'w') as f:
+        f.write('not encrypted')
+    page.open()
+    page.driver.execute_script("""
+        const input = document.createElement('input');
+        input.type = 'file'; input.multiple = true; input.id = 'kv-test-files'; input.hidden = true;
+        document.body.appendChild(input);""")
+    page.driver.find_element(By.ID, 'kv-test-files').send_keys('\n'.join([a, b, c, notes]))
+    assert page.driver.execute_async_script(DROP_SCRIPT, 'files'), 'the drop was not taken by the page'
+    page.wait(lambda: len(page.statuses()) == 3, 'three dropped files listed')
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait_settled(3)
+    check_outputs(page, made, {'a.txt.kve': ('decrypted', 'a.txt', a), 'b.bin.kve': ('decrypted', 'b.bin', b),
+                               'c.txt.kve': ('decrypted', 'c.txt', c)})
+    page.click('kv-clear')
+    assert page.driver.execute_async_script(DROP_SCRIPT, 'entries'), 'the drop was not taken by the page'
+    page.wait(lambda: len(page.statuses()) == 3, 'the dropped folder listed')
+    page.start()
+    page.wait_settled(3)
+    check_outputs(page, made, {'dropped/a.txt.kve': ('decrypted', 'a.txt', a),
+                               'dropped/inner/b.bin.kve': ('decrypted', 'b.bin', b),
+                               'c.txt.kve': ('decrypted', 'c.txt', c)})
+    listing = page.text('kv-list')
+    assert 'dropped/inner/b.bin' in listing, listing
+
+
+# Every file under a directory handle, as {relative path: base64 of its bytes}.
+READ_FOLDER_SCRIPT = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const root = await (await navigator.storage.getDirectory()).getDirectoryHandle(arguments[0]);
+  const found = {};
+  async function walk(folder, prefix) {
+    for await (const [name, handle] of folder.entries()) {
+      if (handle.kind === 'directory') { await walk(handle, prefix + name + '/'); continue; }
+      const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      found[prefix + name] = btoa(text);
+    }
+  }
+  await walk(root, '');
+  return found;
+})().then(done, (error) => done({ error: String(error) }));
+"""
+
+
+def case_save_all(page, made, shots):
+    """"Save all" writes every output into the folder the user picks, keeping
+    the folder structure. Headless Chromium has no folder picker: the picker
+    is replaced by one that returns a folder of the origin's private file
+    system, which is then read back."""
+    root = os.path.join(made.folder, 'saved')
+    one = made.make('saved/one.txt.kve', text_like(40_000, 41))
+    two = made.make('saved/sub/two.bin.kve', binary(300_000, 42), '--stored', '--initials', 'BRTG')
+    three = made.make('single/three.kve', text_like(7_000, 43), '--name', 'three (stored).txt')
+    page.open()
+    page.add_folder(root)
+    page.add_files([three])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait_settled(3)
+    error = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        (async () => {
+          const storage = await navigator.storage.getDirectory();
+          await storage.removeEntry('kv-save-all', { recursive: true }).catch(() => {});
+          const chosen = await storage.getDirectoryHandle('kv-save-all', { create: true });
+          window.showDirectoryPicker = async () => chosen;
+        })().then(() => done(null), (error) => done(String(error)));""")
+    assert error is None, error
+    page.click('kv-save-all')
+    expected = {'saved/one.txt': made.content[one], 'saved/sub/two.bin': made.content[two],
+                'three (stored).txt': made.content[three]}
+    saved = page.wait(lambda: (lambda found: found if 'error' not in found and set(found) == set(expected) else None)(
+        page.driver.execute_async_script(READ_FOLDER_SCRIPT, 'kv-save-all')), 'every output saved into the folder')
+    for path, content in expected.items():
+        got = base64.b64decode(saved[path])
+        assert got == content, f'{path}: saved bytes differ ({len(got)} bytes, expected {len(content)})'
+
+
+# Focusable controls that are shown and enabled; a file input counts through
+# its label (the input itself is kept out of sight).
+CONTROLS_SCRIPT = """
+return [...document.querySelectorAll('a[href], button, input, select')]
+  .filter((e) => !e.disabled && !e.closest('[hidden]') && e.id !== 'kv-test-files')
+  .map((e) => e.id || e.tagName + ': ' + e.textContent.trim());
+"""
+FOCUSED_SCRIPT = """
+const e = document.activeElement;
+if (!e || e === document.body) return null;
+const shown = e.type === 'file' ? document.querySelector(`label[for="${e.id}"]`) : e;
+const r = shown.getBoundingClientRect();
+const inside = r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 &&
+  r.right <= window.innerWidth && r.bottom <= window.innerHeight;
+const style = getComputedStyle(shown);
+return [e.id || e.tagName + ': ' + e.textContent.trim(), inside, style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0];
+"""
+
+
+def case_zoom_200(page, made, shots):
+    """At 200 % (a 640 CSS px window at twice the pixel density) nothing needs
+    sideways scrolling, Tab reaches every control and shows it with its focus
+    mark, and a decrypt works from the keyboard."""
+    sample = made.make('zoom/sample.txt.kve', text_like(5000, 51), '--name', 'a rather long stored name to wrap.txt')
+    page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                {'width': 640, 'height': 700, 'deviceScaleFactor': 2, 'mobile': False})
+    try:
+        page.open()
+        page.add_files([sample])
+        page.driver.execute_script('document.activeElement && document.activeElement.blur()')
+
+        def tab_to(element_id):
+            for _ in range(20):
+                ActionChains(page.driver).send_keys(Keys.TAB).perform()
+                if page.driver.execute_script('return document.activeElement.id') == element_id:
+                    return
+            raise AssertionError(f'Tab never reaches #{element_id}')
+
+        tab_to('kv-passphrase')
+        ActionChains(page.driver).send_keys(PASSPHRASE).perform()
+        tab_to('kv-start')
+        ActionChains(page.driver).send_keys(Keys.ENTER).perform()
+        page.wait_settled(1)
+        check_outputs(page, made, {'sample.txt.kve': ('decrypted', 'a rather long stored name to wrap.txt', sample)})
+        width = page.driver.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth, window.devicePixelRatio]')
+        assert width[1] == 640 and width[2] == 2, f'not at 200 %: {width}'
+        assert width[0] <= width[1], f'the page is {width[0]} px wide in a {width[1]} px window'
+        controls = page.driver.execute_script(CONTROLS_SCRIPT)
+        page.driver.execute_script('document.activeElement && document.activeElement.blur(); window.scrollTo(0, 0)')
+        reached = {}
+        for _ in range(len(controls) + 3):
+            ActionChains(page.driver).send_keys(Keys.TAB).perform()
+            focused = page.driver.execute_script(FOCUSED_SCRIPT)
+            if focused:
+                reached.setdefault(focused[0], tuple(focused[1:]))
+        missing = [c for c in controls if c not in reached]
+        assert not missing, f'Tab never reaches {missing} (reached {list(reached)})'
+        hidden = [name for name, (inside, marked) in reached.items() if not inside]
+        assert not hidden, f'focused but not in view: {hidden}'
+        unmarked = [name for name, (inside, marked) in reached.items() if not marked]
+        assert not unmarked, f'focused without a focus mark: {unmarked}'
+        page.driver.execute_script('window.scrollTo(0, 0)')
+        page.shot(shots, 'zoom-200-results-en')
+    finally:
+        page.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+
 CASES = [
     ('each cipher, stored and compressed', case_each_cipher),
     ('a folder and a stored name', case_stored_name_and_folder),
@@ -370,6 +579,9 @@ CASES = [
     ('Cancel, then another run', case_cancel),
     ('Spanish: Cancel', functools.partial(case_cancel, language='es')),
     ('320 px wide, keyboard only', case_narrow_and_keyboard),
+    ('a stored name in the files\' code page', case_stored_name_code_page),
+    ('files and a folder dropped', case_drop),
+    ('200 % zoom, keyboard only', case_zoom_200),
 ]
 
 
@@ -431,7 +643,8 @@ def main():
                                 ('wrong passphrase, then the right one; skip', case_wrong_then_right),
                                 ('damaged, invalid, obsolete and newer files', case_damaged_invalid_versions),
                                 ('Cancel, then another run', case_cancel),
-                                ('leftovers and Clear', case_store_cleared)):
+                                ('leftovers and Clear', case_store_cleared),
+                                ('Save all into a chosen folder', case_save_all)):
                 runs.append(('from a host: ' + title, case, host, True))
             for title, case, url, hosted in runs:
                 if args.only and args.only not in title:
