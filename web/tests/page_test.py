@@ -214,6 +214,18 @@ def case_stored_name_and_folder(page, made, shots):
                                'tree/inner/deeper/data.bin.kve': ('decrypted', 'data.bin', b)})
 
 
+def case_sample(page, made, shots):
+    """The sample the project ships decrypts with its documented passphrase."""
+    sample = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', '..', 'samples', 'hello.txt.kve'))
+    made.content[sample] = b'Hello from KVDecrypt! If you can read this, the sample decrypted correctly.\n'
+    page.open()
+    page.add_files([sample])
+    page.type_passphrase('kestrel sample')
+    page.start()
+    page.wait_settled(1)
+    check_outputs(page, made, {'hello.txt.kve': ('decrypted', 'hello.txt', sample)})
+
+
 def case_wrong_then_right(page, made, shots, language='en'):
     """A wrong passphrase asks again; the right one then decrypts; Skip File skips."""
     first = made.make('key/first.txt.kve', text_like(30_000, 3))
@@ -568,6 +580,7 @@ def case_zoom_200(page, made, shots):
 
 
 CASES = [
+    ('the shipped sample', case_sample),
     ('each cipher, stored and compressed', case_each_cipher),
     ('a folder and a stored name', case_stored_name_and_folder),
     ('wrong passphrase, then the right one; skip', case_wrong_then_right),
