@@ -110,59 +110,37 @@ fi
 grep -h '^# ' "$out/64" | head -1
 sed -n 's/^# /64-bit: /p' "$out/64" | tail -n +2
 sed -n 's/^# /32-bit: /p' "$out/32" | tail -n +2
-if [ $count = 1 ]; then
-  # Per case and width: ours and the reference that needs the fewest
-  # instructions; ratios > 1 mean we run fewer instructions.
-  awk -F'\t' '
-    FNR == 1 { width = (width == "" ? 64 : 32) }
-    /^#/ { next }
-    {
-      key = $1 SUBSEP width
-      if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }
-      if ($5 != "ok") wrong[key] = 1
-      if ($2 == "ours") { ours[key] = $3; oursMem[key] = $4 }
-      else if ($5 == "ok" && (ref[key] == "" || $3 < ref[key])) { ref[key] = $3; refMem[key] = $4; refName[key] = $2 }
-    }
-    function cell(v, m, w) { return v == "" ? "n/a" : sprintf("%.1f (%.1f)%s", v, m, w ? " WRONG" : "") }
-    function ratio(a, b) { return (a == "" || b == "" || a == 0) ? "-" : sprintf("%.2f", b / a) }
-    END {
-      printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", "instr. (mem.) per byte", "ours 64", "ours 32",
-        "fewest ref 64", "fewest ref 32", "ref/64", "ref/32", "64/32"
-      for (i = 1; i <= n; ++i) {
-        c = order[i]; k64 = c SUBSEP 64; k32 = c SUBSEP 32
-        r64 = ref[k64] == "" ? "n/a" : sprintf("%s %s", refName[k64], cell(ref[k64], refMem[k64], 0))
-        r32 = ref[k32] == "" ? "n/a" : sprintf("%s %s", refName[k32], cell(ref[k32], refMem[k32], 0))
-        printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", c, cell(ours[k64], oursMem[k64], wrong[k64]),
-          cell(ours[k32], oursMem[k32], wrong[k32]), r64, r32, ratio(ours[k64], ref[k64]),
-          ratio(ours[k32], ref[k32]), ratio(ours[k32], ours[k64])
-      }
-    }' "$out/64" "$out/32"
-  exit 0
-fi
-emulated_note
-# Per case and width: ours (best, median) and the best reference (best,
-# median, its name); a wrong result marks the cell.
-awk -F'\t' '
+[ $count = 1 ] || emulated_note
+# Per case and width: ours and the best reference (MB/s: the fastest, best
+# and median; counts: the fewest instructions, and memory accesses), its
+# name; a wrong result marks the cell. Every ratio is > 1 where the first
+# named does better: faster, or fewer instructions.
+awk -F'\t' -v count=$count '
   FNR == 1 { width = (width == "" ? 64 : 32) }
   /^#/ { next }
+  function better(a, b) { return count ? a < b : a > b }
   {
     key = $1 SUBSEP width
     if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }
     if ($5 != "ok") wrong[key] = 1
-    if ($2 == "ours") { ours[key] = $3; oursMed[key] = $4 }
-    else if ($5 == "ok" && $3 > ref[key]) { ref[key] = $3; refMed[key] = $4; refName[key] = $2 }
+    if ($2 == "ours") { ours[key] = $3; oursOther[key] = $4 }
+    else if ($5 == "ok" && (ref[key] == "" || better($3, ref[key]))) { ref[key] = $3; refOther[key] = $4; refName[key] = $2 }
   }
-  function cell(v, m, w) { return v == "" ? "n/a" : sprintf("%.0f (%.0f)%s", v, m, w ? " WRONG" : "") }
-  function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "-" : sprintf("%.2f", a / b) }
+  function cell(v, m, w) { return v == "" ? "n/a" : sprintf(count ? "%.1f (%.1f)%s" : "%.0f (%.0f)%s", v, m, w ? " WRONG" : "") }
+  function gain(a, b) {
+    if (a == "" || b == "" || a == 0 || b == 0) return "-"
+    return sprintf("%.2f", count ? b / a : a / b)
+  }
   END {
-    printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", "MB/s best (median)", "ours 64", "ours 32",
-      "best ref 64", "best ref 32", "64/ref", "32/ref", "32/64"
+    printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", count ? "instr. (mem.) per byte" : "MB/s best (median)",
+      "ours 64", "ours 32", count ? "fewest ref 64" : "best ref 64", count ? "fewest ref 32" : "best ref 32",
+      "64/ref", "32/ref", "32/64"
     for (i = 1; i <= n; ++i) {
       c = order[i]; k64 = c SUBSEP 64; k32 = c SUBSEP 32
-      r64 = ref[k64] == "" ? "n/a" : sprintf("%s %s", refName[k64], cell(ref[k64], refMed[k64], 0))
-      r32 = ref[k32] == "" ? "n/a" : sprintf("%s %s", refName[k32], cell(ref[k32], refMed[k32], 0))
-      printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", c, cell(ours[k64], oursMed[k64], wrong[k64]),
-        cell(ours[k32], oursMed[k32], wrong[k32]), r64, r32, ratio(ours[k64], ref[k64]),
-        ratio(ours[k32], ref[k32]), ratio(ours[k32], ours[k64])
+      r64 = ref[k64] == "" ? "n/a" : sprintf("%s %s", refName[k64], cell(ref[k64], refOther[k64], 0))
+      r32 = ref[k32] == "" ? "n/a" : sprintf("%s %s", refName[k32], cell(ref[k32], refOther[k32], 0))
+      printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", c, cell(ours[k64], oursOther[k64], wrong[k64]),
+        cell(ours[k32], oursOther[k32], wrong[k32]), r64, r32, gain(ours[k64], ref[k64]),
+        gain(ours[k32], ref[k32]), gain(ours[k32], ours[k64])
     }
   }' "$out/64" "$out/32"
