@@ -399,6 +399,10 @@
       for (const item of done) {
         let target = folder;
         for (const part of item.dir.split('/').filter(Boolean)) target = await target.getDirectoryHandle(part, { create: true });
+        // A file of the user's own in the way is replaced only when the user says so.
+        const taken = await target.getFileHandle(item.output.name).then(() => true, () => false);
+        const shown = (item.dir ? item.dir + '/' : '') + item.output.name;
+        if (taken && !window.confirm(`${shown}\n${text('IDS_FILE_EXISTS')} ${text('IDS_OVERWRITE_QUESTION')}`)) continue;
         const handle = await target.getFileHandle(item.output.name, { create: true });
         const writable = await handle.createWritable();
         await item.output.blob.stream().pipeTo(writable);

@@ -479,7 +479,7 @@ const done = arguments[arguments.length - 1];
 
 def case_save_all(page, made, shots):
     """"Save all" writes every output into the folder the user picks, keeping
-    the folder structure. Headless Chromium has no folder picker: the picker
+    the folder structure; a file already there stays unless the user agrees. Headless Chromium has no folder picker: the picker
     is replaced by one that returns a folder of the origin's private file
     system, which is then read back."""
     root = os.path.join(made.folder, 'saved')
@@ -498,17 +498,25 @@ def case_save_all(page, made, shots):
           const storage = await navigator.storage.getDirectory();
           await storage.removeEntry('kv-save-all', { recursive: true }).catch(() => {});
           const chosen = await storage.getDirectoryHandle('kv-save-all', { create: true });
+          // A file of the user's own already where one output goes: kept, as the user says.
+          const mine = await (await chosen.getDirectoryHandle('saved', { create: true }))
+            .getFileHandle('one.txt', { create: true });
+          const writable = await mine.createWritable();
+          await writable.write('mine');
+          await writable.close();
+          window.confirm = () => false;
           window.showDirectoryPicker = async () => chosen;
         })().then(() => done(null), (error) => done(String(error)));""")
     assert error is None, error
     page.click('kv-save-all')
-    expected = {'saved/one.txt': made.content[one], 'saved/sub/two.bin': made.content[two],
+    expected = {'saved/one.txt': b'mine', 'saved/sub/two.bin': made.content[two],
                 'three (stored).txt': made.content[three]}
-    saved = page.wait(lambda: (lambda found: found if 'error' not in found and set(found) == set(expected) else None)(
-        page.driver.execute_async_script(READ_FOLDER_SCRIPT, 'kv-save-all')), 'every output saved into the folder')
-    for path, content in expected.items():
-        got = base64.b64decode(saved[path])
-        assert got == content, f'{path}: saved bytes differ ({len(got)} bytes, expected {len(content)})'
+    def as_expected():
+        found = page.driver.execute_async_script(READ_FOLDER_SCRIPT, 'kv-save-all')
+        if 'error' in found or set(found) != set(expected):
+            return None
+        return all(base64.b64decode(found[path]) == content for path, content in expected.items())
+    page.wait(as_expected, 'every output saved into the folder, the user\'s own file kept')
 
 
 # Focusable controls that are shown and enabled; a file input counts through
