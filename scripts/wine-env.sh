@@ -158,6 +158,31 @@ kv_run32() {  # [--unless CHECK] what command...: the command's status
   return "$status"
 }
 
+# A 32-bit test program with threads of its own: under qemu-i386 such a process
+# now and then hangs for good (every thread waiting on the wineserver) when two
+# of its threads run on two processors at once. It runs on one processor, is
+# stopped after SECONDS, and a stopped or crashed run is repeated once, saying
+# so; the second run's status is the result. Only for programs that a second
+# run cannot harm (nothing of the first run's left behind changes its result).
+kv_run32_limited() {  # seconds what command...: the command's status
+  local limit=$1 what=$2; shift 2
+  local cpu status=0
+  cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status)
+  kv_run32_once_limited "$limit" "$cpu" "$@" || status=$?
+  case $status in
+    124|137) echo "$what did not end within $limit s (a hung emulated run); running it once more" >&2 ;;
+    139) echo "the 32-bit emulator crashed (status 139); running $what once more" >&2 ;;
+    *) return "$status" ;;
+  esac
+  status=0
+  kv_run32_once_limited "$limit" "$cpu" "$@" || status=$?
+  [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || echo "$what did not end within $limit s again" >&2
+  return "$status"
+}
+kv_run32_once_limited() {  # seconds cpu command...
+  timeout -k 20 "$1" taskset -c "$2" "${@:3}"
+}
+
 # A Windows path on the host's drive Z:.
 kv_winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 

@@ -40,11 +40,17 @@ function(kv_add_installer_test name language)
     TIMEOUT 1200
     RESOURCE_LOCK kv_installer_helper_windows
     ENVIRONMENT "KV_WINE_ROOT=${KV_INSTALLER_WINE_ROOT};LC_ALL=${locale}")
+  if(KV_SMOKE_ONLY)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KV_RUN32_LIMIT=540")
+  endif()
 endfunction()
 
 if(KV_SMOKE_ONLY)
   # One emulated 32-bit process runs every case (each start costs about a
   # minute), in Spanish so that the real-language tests cover the accents.
+  # Its threads (the stand-in programs, the message-box watcher) can make
+  # the emulator hang: one processor, a time limit and one more try. It
+  # takes about 150 s on a busy machine; two tries fit in the test's time.
   kv_add_installer_test(installer_helper_tests es)
 else()
   kv_add_installer_test(installer_helper_tests en)
