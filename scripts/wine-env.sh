@@ -144,43 +144,36 @@ kv_prefix_remake() {  # name [null]
 # rerun of the same program passes. Such a run is repeated once, and says so;
 # a second crash is the run's result. --unless names a check that tells when
 # the first run got far enough that a second one would be wrong (a window
-# that came up and was then closed by the test).
-kv_run32() {  # [--unless CHECK] what command...: the command's status
-  local unless=""
+# that came up and was then closed by the test). --stopped-too repeats a run
+# that a time limit stopped (timeout's 124, or 137 after its KILL) as well.
+kv_run32() {  # [--unless CHECK] [--stopped-too] what command...: the command's status
+  local unless="" stopped_too=0
   if [ "$1" = --unless ]; then unless=$2; shift 2; fi
-  local what=$1 status=0; shift
+  if [ "$1" = --stopped-too ]; then stopped_too=1; shift; fi
+  local what=$1 status=0 reason; shift
   "$@" || status=$?
-  [ "$status" -eq 139 ] || return "$status"
+  case $status in
+    139) reason="the 32-bit emulator crashed (status 139)" ;;
+    124|137) [ $stopped_too = 1 ] || return "$status"
+             reason="$what was stopped by its time limit (a hung emulated run)" ;;
+    *) return "$status" ;;
+  esac
   if [ -n "$unless" ] && $unless; then return "$status"; fi
-  echo "the 32-bit emulator crashed (status 139); running $what once more" >&2
+  echo "$reason; running $what once more" >&2
   status=0
   "$@" || status=$?
   return "$status"
 }
 
 # A 32-bit test program with threads of its own: under qemu-i386 such a process
-# now and then hangs for good (every thread waiting on the wineserver) when two
-# of its threads run on two processors at once. It runs on one processor, is
-# stopped after SECONDS, and a stopped or crashed run is repeated once, saying
-# so; the second run's status is the result. Only for programs that a second
-# run cannot harm (nothing of the first run's left behind changes its result).
+# now and then crashes, or hangs for good (every thread waiting on the
+# wineserver), when two of its threads run on two processors at once. It runs
+# on one processor, is stopped after SECONDS, and a stopped or crashed run is
+# repeated once. Only for programs that a second run cannot harm.
 kv_run32_limited() {  # seconds what command...: the command's status
-  local limit=$1 what=$2; shift 2
-  local cpu status=0
+  local limit=$1 what=$2 cpu; shift 2
   cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status)
-  kv_run32_once_limited "$limit" "$cpu" "$@" || status=$?
-  case $status in
-    124|137) echo "$what did not end within $limit s (a hung emulated run); running it once more" >&2 ;;
-    139) echo "the 32-bit emulator crashed (status 139); running $what once more" >&2 ;;
-    *) return "$status" ;;
-  esac
-  status=0
-  kv_run32_once_limited "$limit" "$cpu" "$@" || status=$?
-  [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || echo "$what did not end within $limit s again" >&2
-  return "$status"
-}
-kv_run32_once_limited() {  # seconds cpu command...
-  timeout -k 20 "$1" taskset -c "$2" "${@:3}"
+  kv_run32 --stopped-too "$what" timeout -k 20 "$limit" taskset -c "$cpu" "$@"
 }
 
 # A Windows path on the host's drive Z:.
