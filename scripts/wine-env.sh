@@ -168,12 +168,17 @@ kv_run32() {  # [--unless CHECK] [--stopped-too] what command...: the command's 
 # A 32-bit test program with threads of its own: under qemu-i386 such a process
 # now and then crashes, or hangs for good (every thread waiting on the
 # wineserver), when two of its threads run on two processors at once. It runs
-# on one processor, is stopped after SECONDS, and a stopped or crashed run is
-# repeated once. Only for programs that a second run cannot harm.
+# on one processor (which makes that rarer, not impossible: one run in seven
+# still hung), is stopped after SECONDS, and is tried up to three times while
+# it is stopped or crashes. Only for programs that another run cannot harm.
 kv_run32_limited() {  # seconds what command...: the command's status
-  local limit=$1 what=$2 cpu; shift 2
+  local limit=$1 what=$2 cpu status=0; shift 2
   cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status)
-  kv_run32 --stopped-too "$what" timeout -k 20 "$limit" taskset -c "$cpu" "$@"
+  local limited=(timeout -k 20 "$limit" taskset -c "$cpu")
+  kv_run32 --stopped-too "$what" "${limited[@]}" "$@" || status=$?
+  case $status in 124|137|139) ;; *) return "$status" ;; esac
+  echo "$what was stopped or crashed again (status $status); a last try" >&2
+  "${limited[@]}" "$@"
 }
 
 # A Windows path on the host's drive Z:.

@@ -42,6 +42,7 @@ function(kv_add_installer_test name language)
     ENVIRONMENT "KV_WINE_ROOT=${KV_INSTALLER_WINE_ROOT};LC_ALL=${locale}")
   if(KV_SMOKE_ONLY)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KV_RUN32_LIMIT=540")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   endif()
 endfunction()
 
@@ -49,8 +50,8 @@ if(KV_SMOKE_ONLY)
   # One emulated 32-bit process runs every case (each start costs about a
   # minute), in Spanish so that the real-language tests cover the accents.
   # Its threads (the stand-in programs, the message-box watcher) can make
-  # the emulator hang: one processor, a time limit and one more try. It
-  # takes about 150 s on a busy machine; two tries fit in the test's time.
+  # the emulator hang: one processor, a time limit and up to three tries. It
+  # takes about 150 s on a busy machine; three tries of 540 s fit in 1800 s.
   kv_add_installer_test(installer_helper_tests es)
 else()
   kv_add_installer_test(installer_helper_tests en)
