@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang-14, address and undefined-behaviour
-# sanitizers) into build/fuzz, makes their seed corpora with the test encoder
-# and runs each target for the given time. Corpora grow in
-# build/fuzz/corpus/<target>; a crash leaves its input in build/fuzz/artifacts
-# and fails the run. Prints executions and coverage per target.
+# sanitizers) in build/asan, the tree of the sanitized tests, makes their seed
+# corpora with the test encoder and runs each target for the given time.
+# Corpora grow in build/asan/corpus/<target>; a crash leaves its input in
+# build/asan/artifacts and fails the run. Prints executions and coverage per target.
 # Usage: scripts/fuzz.sh [seconds-per-target]   (default 30; 0 builds only)
 set -uo pipefail
 source "$(dirname "$0")/lib-build.sh"
 seconds="${1:-30}"
-dir="$kv_root/build/fuzz"
+dir="$kv_root/build/asan"   # the sanitized tests' tree (kv_configure_checked)
 targets=(header_reader payload_decoder zlib_wrapper inflaters item_list stored_name command_line)
 
-cc=$(command -v clang-14) && cxx=$(command -v clang++-14) || { echo "fuzz: clang-14 is not installed" >&2; exit 1; }
-readarray -t args < <(kv_sanitized_args fuzzer-no-link,address,undefined)
-kv_configure "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${args[@]}" \
-  -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON || exit 1
+[ -f "$dir/build.ninja" ] || kv_configure_checked "$dir" || exit 1
 kv_build "$dir" $(printf '%s_fuzz ' "${targets[@]}") kv_fuzz_seeds || exit 1
 [ "$seconds" != 0 ] || exit 0   # 0: build only
 

@@ -11,16 +11,21 @@ native_pkgs=(cmake g++ ninja-build googletest zlib1g-dev libisal-dev ccache pkg-
 web_pkgs=(emscripten chromium chromium-driver python3-selenium)
 windows_pkgs=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine64 xvfb xauth qemu-user binutils-mingw-w64-i686 imagemagick nsis)
 
+# KV_WITHOUT (./test): parts knowingly left out, whose packages are not needed.
+without() { [[ " ${KV_WITHOUT:-} " == *" $1 "* ]]; }
+web=0
+{ [ "$want" = all ] || [ "$want" = web ]; } && ! { [ "$want" = all ] && without web; } && web=1
+
 missing=()
 pkgs=("${native_pkgs[@]}")
 [ "$want" = all ] && pkgs+=("${windows_pkgs[@]}")
-[ "$want" = all ] || [ "$want" = web ] && pkgs+=("${web_pkgs[@]}")
+[ $web = 1 ] && pkgs+=("${web_pkgs[@]}")
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
 need_i386=0
-if [ "$want" = all ]; then
+if [ "$want" = all ] && ! without 32bit; then
   dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; need_i386=1; }
   dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' || need_i386=1
 fi
@@ -34,11 +39,12 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_i386 = 1 ]; then
   fi
   if [ $need_i386 = 1 ]; then
     echo "install-deps: installing wine32:i386"
-    apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends wine32:i386 >/dev/null || echo "install-deps: WARNING: wine32:i386 could not be installed; 32-bit runs will be skipped" >&2
+    apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends wine32:i386 >/dev/null ||
+      { echo "install-deps: wine32:i386 could not be installed: the 32-bit Windows runs need it (KV_WITHOUT=32bit ./test leaves them out knowingly)" >&2; exit 1; }
   fi
 fi
 
 # zlib's C source for the browser build (apt's source package).
-if [ "$want" = all ] || [ "$want" = web ]; then
+if [ $web = 1 ]; then
   "$(dirname "$0")/fetch-zlib-source.sh"
 fi

@@ -5,6 +5,7 @@
 #   kv_build DIR [TARGETS...]          KV_JOBS jobs (2 by default)
 #   kv_check DIR [CTEST ARGS...]       the tree's tests, output of failures shown
 #   kv_sanitized_args SANITIZERS      CMake arguments of a sanitizer build
+#   kv_configure_checked DIR          the clang tree of the sanitized tests and the fuzzers
 kv_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kv_jobs="${KV_JOBS:-2}"
 # Every configuration, the clang ones too, goes through ccache (CMakeLists.txt
@@ -36,4 +37,17 @@ kv_sanitized_args() {  # sanitizers, e.g. address,undefined or fuzzer-no-link,ad
   local link="-fsanitize=${1/fuzzer-no-link,/}"
   printf '%s\n' -DKV_HARDEN=OFF "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
     "-DCMAKE_EXE_LINKER_FLAGS=$link" "-DCMAKE_SHARED_LINKER_FLAGS=$link"
+}
+
+# One clang tree serves the sanitized tests (scripts/sanitize.sh) and the
+# libFuzzer targets (scripts/fuzz.sh): the libraries are compiled once, with
+# the fuzzers' coverage hooks, which the tests' run time answers with its
+# defaults. Line tables are all the sanitizers' reports need.
+kv_configure_checked() {  # dir
+  local cc cxx args
+  cc=$(command -v clang-14) && cxx=$(command -v clang++-14) || { echo "clang-14 is not installed" >&2; return 1; }
+  readarray -t args < <(kv_sanitized_args fuzzer-no-link,address,undefined)
+  kv_configure "$1" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${args[@]}" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DKV_BUILD_FUZZ=ON
 }

@@ -4,6 +4,7 @@
 #   kv_run NAME [OPTIONS] -- COMMAND...     runs it; ./test goes on when it ended
 #   kv_start NAME [OPTIONS] -- COMMAND...   runs it beside the steps that follow
 #   kv_wait STEP...                         until those steps ended
+#   kv_left_out WHY STEP...                 steps knowingly left out, named in the summary
 #   kv_finish                               table, summary; status 1 if a step failed
 # Options: --after STEP...: the step waits for those steps; when one of them
 # failed it does not run and counts as failed. --wait STEP...: it waits for
@@ -96,6 +97,11 @@ kv_step_show() {  # name status
   ) 9>"$dir/.print.lock"
 }
 
+kv_left_out() {  # why steps...
+  local why=$1; shift
+  printf '%s: %s\n' "$why" "$*" >>"$kv_steps_dir/.left-out"
+}
+
 kv_wait() {  # steps...: works from the steps beside, too (no child to wait for there)
   local name
   for name in "$@"; do
@@ -129,6 +135,10 @@ kv_finish() {
     done <"$dir/.summary"
   fi
   echo "${all_passed} passed, ${all_failed} failed"
+  if [ -s "$dir/.left-out" ]; then
+    echo "LEFT OUT on purpose (these steps did not run):"
+    sed 's/^/  /' "$dir/.left-out"
+  fi
   ! grep -qvx 0 "$dir"/*.status
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the native configuration with AddressSanitizer and UndefinedBehavior-
-# Sanitizer (build/asan) and runs its tests. Any report fails the run: the
+# Sanitizer (build/asan, clang-14; the fuzzers are built in the same tree) and runs its tests. Any report fails the run: the
 # sanitizers stop the process at the first finding.
 # Usage: scripts/sanitize.sh [build|check]   (default: both)
 set -uo pipefail
@@ -11,7 +11,6 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 what="${1:-all}"
 if [ "$what" != check ]; then
-  readarray -t args < <(kv_sanitized_args address,undefined)
-  kv_configure "$dir" "${args[@]}" && kv_build "$dir" || exit 1
+  kv_configure_checked "$dir" && kv_build "$dir" || exit 1
 fi
 [ "$what" = build ] || kv_check "$dir"

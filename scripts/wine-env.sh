@@ -85,7 +85,10 @@ kv_base_ready() {
 kv_base_boot() {
   local base
   base=$(kv_prefix -base)
-  [ -e "$base/.kv-booted" ] && return 0
+  # KV_BASE_WOW=0: a 64-bit base only, where 32-bit programs cannot start. A
+  # base booted so is booted again once they can.
+  local wow=${KV_BASE_WOW:-1}
+  [ -e "$base/.kv-booted" ] && { [ "$wow" = 0 ] || [ "$(cat "$base/.kv-booted")" != 0 ]; } && return 0
   kv_prefix_stop "$base"
   rm -rf "$base"
   mkdir -p "$KV_WINE_ROOT"
@@ -102,11 +105,15 @@ kv_base_boot() {
     echo "FAILED: the services of $base did not end"
     return 1
   fi
-  if [ ! -e "$base/drive_c/windows/system32/kernel32.dll" ] || [ ! -e "$base/drive_c/windows/syswow64/kernel32.dll" ]; then
+  if [ ! -e "$base/drive_c/windows/system32/kernel32.dll" ]; then
     echo "FAILED: $base has no kernel32.dll after its boot"
     return 1
   fi
-  touch "$base/.kv-booted"
+  if [ "$wow" = 1 ] && [ ! -e "$base/drive_c/windows/syswow64/kernel32.dll" ]; then
+    echo "FAILED: $base has no 32-bit kernel32.dll (syswow64) after its boot"
+    return 1
+  fi
+  echo "$wow" >"$base/.kv-booted"
   echo "base prefix booted in $((SECONDS - began)) s"
 }
 

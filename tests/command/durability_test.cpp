@@ -298,7 +298,7 @@ std::vector<TSwap> Swaps(const char* moved, const char* linked) {
 // user could change the disk between the engine's steps.
 void ChangeAtCall(test::CFaultInjectionFileSystem& files, TFileCall call, const std::string& path,
                   std::function<void()> change) {
-    files.BeforeCall = [&files, call, path, change, done = false](TFileCall made, const std::string& at) mutable {
+    files.BeforeCall = [call, path, change, done = false](TFileCall made, const std::string& at) mutable {
         if (done || made != call || Slashes(at) != Slashes(path)) return;
         done = true;
         change();
