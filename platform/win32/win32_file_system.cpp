@@ -193,6 +193,14 @@ public:
         return file.Identity(identity);
     }
 
+    SystemCode GetLinkIdentity(const std::string& path, TFileIdentity& identity) override {
+        HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return LastError();
+        CWin32File file(handle);
+        return file.Identity(identity);
+    }
+
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {
         // The folder is held open while it is listed, shared for reading and
         // writing but not for deletion: it cannot be renamed or replaced
