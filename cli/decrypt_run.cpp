@@ -100,9 +100,17 @@ TSessionCommand BuildCommand(const TCliOptions& options, const std::vector<std::
 }
 
 // -t's folder is made, with its parents, when it is missing, as archivers
-// do; --test writes nothing, so there it must exist.
+// do; --test writes nothing, so there it must exist. An existing one that
+// another user controls is refused: they could move or swap what is put there.
 std::optional<int> PrepareTargetFolder(const TCliOptions& options, CFileSystem& system) {
-    if (options.TargetFolder.empty() || system.FolderExists(options.TargetFolder)) return std::nullopt;
+    if (options.TargetFolder.empty()) return std::nullopt;
+    if (system.FolderExists(options.TargetFolder)) {
+        bool controlled = false;
+        if (options.Mode != TMode::Test && system.ControlledByAnotherUser(options.TargetFolder, controlled) == 0 &&
+            controlled)
+            return Usage(FormatUiText(IDS_CLI_TARGET_OTHERS_CONTROL, options.TargetFolder));
+        return std::nullopt;
+    }
     if (options.Mode == TMode::Test) return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
     if (system.CreateFolders(options.TargetFolder) != 0 || !system.FolderExists(options.TargetFolder))
         return Usage(FormatUiText(IDS_CLI_CANNOT_CREATE_TARGET, options.TargetFolder));

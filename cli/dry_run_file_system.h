@@ -24,6 +24,11 @@ public:
     SystemCode CreateFolders(const std::string&) override { return 0; }
     SystemCode CreateFoldersBelow(const std::string&, const std::string&, const std::string&) override { return 0; }
     SystemCode FlushFolder(const std::string&) override { return 0; }
+    // Outputs' folders by path over this file system, so nothing there is written either.
+    SystemCode OpenFolderBelow(const std::string& base, const std::string& folder,
+                               std::unique_ptr<COutputFolder>& opened) override {
+        return CFileSystem::OpenFolderBelow(base, folder, opened);
+    }
 };
 
 }  // namespace kv::cli

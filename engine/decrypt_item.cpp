@@ -10,8 +10,12 @@
 //   - the encrypted file is deleted, and an existing file replaced, only
 //     after the output is verified, on the disk and has its final name;
 //   - a name stored in the container is used only when it is a plain file
-//     name, so it cannot place the output outside its folder, and outputs are
-//     created without following a link below the folder the user named;
+//     name, so it cannot place the output outside its folder;
+//   - the output folder is opened once, without following a link below the
+//     folder the user named, and the output's whole life (creation, checks
+//     of names, rename or replace, removal, attributes, the folder's flush)
+//     goes through that open folder, never back through a path that another
+//     user could change meanwhile;
 //   - a run never replaces its own container or an output it wrote itself
 //     (both decided by file identity, not by the text of the names).
 #include <cctype>
@@ -57,6 +61,7 @@ TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
     TFileInWork work{item};
     const std::string& path = item.Path;
     if (!GetAttributesRetry(path, work.Attributes)) return Concluded(outcome);
+    if (IsNamedLinkToDelete(item)) return Concluded(outcome);
     if (CProgressView* progress = user_.Progress()) progress->ShowPath(path);
     TBodyResult result = TBodyResult::Failed;
     const std::uint64_t workBefore = user_.WorkLeft();
@@ -117,6 +122,15 @@ bool TProcessCommand::IsListedFile(CFile& source, const CFileItem& item) {
     return false;
 }
 
+bool TProcessCommand::IsNamedLinkToDelete(const CFileItem& item) {
+    const bool named = item.RootPath.empty() || item.RootPath == item.Path;
+    if (Command->SourceDisposal != kSourceDelete || !named || !item.Identity.IsKnown()) return false;
+    TFileIdentity entry;
+    if (services_.Files.GetLinkIdentity(item.Path, entry) != 0 || entry == item.Identity) return false;
+    user_.ShowMessageBox(TableNotice(IDS_NAMED_LINK_NOT_DELETED, {item.Path}), TMessageIcon::Error);
+    return true;
+}
+
 bool TProcessCommand::DisposeOfSource(const TFileInWork& work) {
     const CFileItem& item = work.Item;
     const std::string& path = item.Path;
@@ -145,10 +159,11 @@ bool TProcessCommand::DisposeOfSource(const TFileInWork& work) {
     return false;
 }
 
-std::string TProcessCommand::FindTemporaryName(const std::string& folder, int& attempt) {
-    while (attempt < kTemporaryNameAttempts) {
-        std::string candidate = TemporaryNameCandidate(folder, *TempNameRandom, attempt++);
-        if (!services_.Files.FileExists(candidate)) return candidate;
+std::string TProcessCommand::FindTemporaryName(TOutputNames& names) {
+    while (names.TemporaryAttempts < kTemporaryNameAttempts) {
+        std::string candidate = TemporaryNameCandidate(names.Folder, *TempNameRandom, names.TemporaryAttempts++);
+        std::uint32_t attributes = 0;
+        if (names.Held->GetAttributes(ExtractNamePart(candidate), attributes) != 0) return candidate;
     }
     return std::string();
 }
@@ -159,24 +174,26 @@ std::string TProcessCommand::FindTemporaryName(const std::string& folder, int& a
 // name, within the same bound on attempts.
 SystemCode TProcessCommand::CreateTemporary(TOutputNames& names, std::unique_ptr<CFile>& output) {
     for (;;) {
-        const SystemCode code = services_.Files.CreateNewBelow(names.Trusted, names.Output, output);
+        const SystemCode code = names.Held->CreateNew(ExtractNamePart(names.Output), output);
         if (!IsAlreadyExists(code)) return code;
-        std::string next = FindTemporaryName(names.Folder, names.TemporaryAttempts);
+        std::string next = FindTemporaryName(names);
         if (next.empty()) return code;
         names.Output = std::move(next);
     }
 }
 
-bool TProcessCommand::DiscardOutput(const std::string& outputName) {
-    if (DeleteRetry(outputName)) return true;
+bool TProcessCommand::DiscardOutput(COutputFolder& folder, const std::string& outputName) {
+    if (DeleteRetry(folder, outputName)) return true;
     user_.ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
     return false;
 }
 
 // On the way out of an abort or an internal error nobody is asked again; a
 // file that cannot be removed is named so that it is not silently left.
-void TProcessCommand::DiscardOutputQuietly(const std::string& outputName) {
-    if (services_.Files.Delete(outputName) != 0 && services_.Files.FileExists(outputName))
+void TProcessCommand::DiscardOutputQuietly(COutputFolder& folder, const std::string& outputName) {
+    const std::string name = ExtractNamePart(outputName);
+    std::uint32_t attributes = 0;
+    if (folder.Delete(name) != 0 && folder.GetAttributes(name, attributes) == 0)
         user_.ShowMessageBox(TableNotice(IDS_TEMPORARY_LEFT, {outputName}), TMessageIcon::Warning);
 }
 
@@ -192,9 +209,8 @@ TBodyResult TProcessCommand::DecryptFile(CFile& source, const TFileInWork& work,
     if (decoded != TBodyResult::Decoded) return decoded;
     if (!GiveFinalName(work, header, names, storedName)) return TBodyResult::Failed;
     writtenNames_.insert(NameKey(names.Target));
-    TFileIdentity written;
-    if (services_.Files.GetIdentity(names.Target, written) == 0) writtenIdentities_.push_back(written);
-    RestoreAttributes(services_.Files, work.Attributes, names.Target);
+    if (names.Written.IsKnown()) writtenIdentities_.push_back(names.Written);
+    RestoreAttributes(*names.Held, work.Attributes, ExtractNamePart(names.Target));
     services_.User.FileSystemChanged(TFileChange::FileCreated, names.Target, std::string());
     output = names.Target;
     return TBodyResult::Decoded;
@@ -212,16 +228,32 @@ bool TProcessCommand::ChooseOutput(CFile& source, const TFileInWork& work, const
     names.Trusted = TrustedFolder(*Command, item, services_.Files);
     names.Folder = toDestination ? IncludeTrailingSeparator(item.DestFolder) : ExtractDirectoryPart(path);
     if (toDestination && !EnsureFolder(names.Trusted, names.Folder, ExtractDirectoryPart(path))) return false;
+    if (!OpenOutputFolder(work, names)) return false;
     if (!header.NameStored) {
         names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(path));
-        if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) return false;
+        if (!AcceptTarget(path, names)) return false;
     }
-    names.Output = FindTemporaryName(names.Folder, names.TemporaryAttempts);
+    names.Output = FindTemporaryName(names);
     if (names.Output.empty()) {
         user_.ShowMessageBox(TableNotice(IDS_NO_TEMPORARY_NAME, {path}), TMessageIcon::Error);
         return false;
     }
     return true;
+}
+
+bool TProcessCommand::OpenOutputFolder(const TFileInWork& work, TOutputNames& names) {
+    const std::string& path = work.Item.Path;
+    std::unique_ptr<COutputFolder> opened;
+    if (!Retrying(names.Folder, [&] { return services_.Files.OpenFolderBelow(names.Trusted, names.Folder, opened); }))
+        return false;
+    names.Held = std::move(opened);
+    if (!Command->DestinationFolder.empty()) return true;
+    // In place, the folder opened is the container's own only while the
+    // container's name there still holds it (a folder swapped meanwhile is not).
+    TFileIdentity there;
+    if (names.Held->GetIdentity(ExtractNamePart(path), there) == 0 && there == names.Source) return true;
+    user_.ShowMessageBox(TableNotice(IDS_FILE_REPLACED, {path}), TMessageIcon::Error);
+    return false;
 }
 
 // Yes or Yes to All (remembered for the session) go on; No skips; Abort ends the run.
@@ -239,10 +271,11 @@ bool TProcessCommand::ConfirmOverwrite(const std::string& path) {
 // work, another container of the run, or an output this run wrote (by name,
 // and by identity, so that a link or a second spelling of the same file
 // counts too).
-TProcessCommand::TProtection TProcessCommand::ProtectionOf(const std::string& target, const TFileIdentity& source) {
+TProcessCommand::TProtection TProcessCommand::ProtectionOf(const TOutputNames& names) {
+    const std::string& target = names.Target;
     TFileIdentity existing;
-    if (services_.Files.GetIdentity(target, existing) == 0) {
-        if (existing == source) return TProtection::Source;
+    if (names.Held->GetIdentity(ExtractNamePart(target), existing) == 0) {
+        if (existing == names.Source) return TProtection::Source;
         if (inputIdentities_.count({existing.Volume, existing.Index}) != 0) return TProtection::Input;
         for (const TFileIdentity& written : writtenIdentities_)
             if (written == existing) return TProtection::Written;
@@ -253,9 +286,9 @@ TProcessCommand::TProtection TProcessCommand::ProtectionOf(const std::string& ta
 // Checks `target` before the output takes its name: not protected, and an
 // existing file only with the user's consent. False: the file is refused or
 // skipped (the user was told); EUserAbort on Abort.
-bool TProcessCommand::AcceptTarget(const std::string& path, const std::string& target, const TFileIdentity& source,
-                                   bool& exists) {
-    switch (ProtectionOf(target, source)) {
+bool TProcessCommand::AcceptTarget(const std::string& path, TOutputNames& names) {
+    const std::string& target = names.Target;
+    switch (ProtectionOf(names)) {
         case TProtection::None: break;
         case TProtection::Source:
             user_.ShowMessageBox(TableNotice(IDS_OUTPUT_IS_SOURCE, {path}), TMessageIcon::Error);
@@ -267,8 +300,18 @@ bool TProcessCommand::AcceptTarget(const std::string& path, const std::string& t
             user_.ShowMessageBox(TableNotice(IDS_OUTPUT_WRITTEN_THIS_RUN, {path, target}), TMessageIcon::Error);
             return false;
     }
-    exists = services_.Files.FileExists(target);
-    return !exists || ConfirmOverwrite(target);
+    // A name that cannot be looked at is asked about: taken for free, the
+    // output could not be named there, or never as the user said.
+    std::uint32_t attributes = 0;
+    bool found = false;
+    if (!Retrying(target, [&] {
+            const SystemCode code = names.Held->GetAttributes(ExtractNamePart(target), attributes);
+            found = code == 0;
+            return found || IsNotFound(code) ? 0 : code;
+        }))
+        return false;
+    names.Replace = found && (attributes & kAttributeDirectory) == 0;
+    return !names.Replace || ConfirmOverwrite(target);
 }
 
 // Creates the output (owner-only, no link followed below the named folder)
@@ -293,22 +336,24 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
         if (result == TBodyResult::Decoded) {
             CopyFileTimes(source, *output);
             CopyPermissions(source, *output);
+            // Known from the open file: the name may hold another by the time it is asked.
+            if (output->Identity(names.Written) != 0) names.Written = TFileIdentity();
         }
         // A repair file is kept too, so it is flushed like an output.
         if (result == TBodyResult::Decoded || work.RepairMode) finished = FinishOutput(path, *output);
     } catch (...) {
         output.reset();
-        DiscardOutputQuietly(outputName);
+        DiscardOutputQuietly(*names.Held, outputName);
         throw;
     }
     output.reset();
     if (result == TBodyResult::Decoded && finished) return result;
     if (work.RepairMode && result != TBodyResult::Decoded) {
         const std::string repairName = RepairName(outputName, names.Target, names.Replace);
-        if (!finished || !MoveRetry(outputName, repairName)) DiscardOutput(outputName);
+        if (!finished || !MoveRetry(*names.Held, outputName, repairName)) DiscardOutput(*names.Held, outputName);
         return TBodyResult::KeyFailed;  // what decoded is kept, but the file is not decrypted
     }
-    DiscardOutput(outputName);
+    DiscardOutput(*names.Held, outputName);
     return result == TBodyResult::Decoded ? TBodyResult::Failed : result;
 }
 
@@ -336,27 +381,27 @@ bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& 
             const std::string localName = StoredNameToPath ? StoredNameToPath(storedName) : storedName;
             if (!IsPlainStoredName(localName)) {
                 user_.ShowMessageBox(TableNotice(IDS_UNSAFE_STORED_NAME, {path}), TMessageIcon::Error);
-                DiscardOutput(names.Output);
+                DiscardOutput(*names.Held, names.Output);
                 return false;
             }
             names.Target = names.Folder + localName;
-            if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) {
-                DiscardOutput(names.Output);
+            if (!AcceptTarget(path, names)) {
+                DiscardOutput(*names.Held, names.Output);
                 return false;
             }
-        } else if (!names.Replace && services_.Files.FileExists(names.Target)) {
+        } else if (!names.Replace && !AcceptTarget(path, names)) {
             // The name was taken while the file was decoded: never replaced unasked.
-            if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) {
-                DiscardOutput(names.Output);
-                return false;
-            }
+            DiscardOutput(*names.Held, names.Output);
+            return false;
         }
-        if (!PlaceOutput(path, names.Output, names.Target, names.Replace)) {
-            if (services_.Files.FileExists(names.Output)) DiscardOutput(names.Output);
+        if (!PlaceOutput(path, names)) {
+            std::uint32_t attributes = 0;
+            if (names.Held->GetAttributes(ExtractNamePart(names.Output), attributes) == 0)
+                DiscardOutput(*names.Held, names.Output);
             return false;
         }
     } catch (...) {
-        DiscardOutputQuietly(names.Output);
+        DiscardOutputQuietly(*names.Held, names.Output);
         throw;
     }
     return true;
@@ -366,48 +411,53 @@ bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& 
 // to replace a read-only file, so its bit is cleared first there (elsewhere
 // the replaced file's mode, shared by its other links, is left alone); a link
 // at the name is replaced, never changed.
-bool TProcessCommand::PlaceOutput(const std::string& path, const std::string& outputName, const std::string& targetName,
-                                  bool replace) {
-    if (replace && kReadOnlyBlocksRemoval) {
+bool TProcessCommand::PlaceOutput(const std::string& path, const TOutputNames& names) {
+    COutputFolder& folder = *names.Held;
+    const std::string outputName = ExtractNamePart(names.Output);
+    const std::string targetName = ExtractNamePart(names.Target);
+    if (names.Replace && kReadOnlyBlocksRemoval) {
         std::uint32_t attributes = kAttributesUnknown;
-        if (services_.Files.GetAttributes(targetName, attributes) == 0 && (attributes & kAttributeReadOnly) &&
-            !ClearReadOnly(attributes, targetName))
+        if (folder.GetAttributes(targetName, attributes) == 0 && (attributes & kAttributeReadOnly) &&
+            !Retrying(names.Target, [&] { return folder.SetAttributes(targetName, attributes & ~kAttributeReadOnly); }))
             return false;
     }
     if (!Retrying(path, [&] {
-            return replace ? services_.Files.Replace(outputName, targetName) : services_.Files.Move(outputName, targetName);
+            return names.Replace ? folder.Replace(outputName, targetName) : folder.Move(outputName, targetName);
         }))
         return false;
-    const std::string folder = ExtractDirectoryPart(targetName);
     if (Command->SourceDisposal == kSourceKeep) {
         // Nothing is deleted on the strength of this name, and each folder
         // flush waits for the disk: one per folder is enough.
-        FlushFolderLater(folder);
+        FlushFolderLater(names);
         return true;
     }
     // The output is complete and named; if its folder cannot be flushed the
     // item fails, so that the encrypted file is kept.
-    return Retrying(folder, [&] { return services_.Files.FlushFolder(folder); });
+    return Retrying(names.Folder, [&] { return folder.Flush(); });
 }
 
-void TProcessCommand::FlushFolderLater(const std::string& folder) {
-    if (folder == folderToFlush_) return;
+void TProcessCommand::FlushFolderLater(const TOutputNames& names) {
+    if (names.Folder == folderToFlush_) return;
     FlushPendingFolder();
-    folderToFlush_ = folder;
+    folderToFlush_ = names.Folder;
+    heldToFlush_ = names.Held;
 }
 
 void TProcessCommand::FlushPendingFolder() {
     if (folderToFlush_.empty()) return;
     const std::string folder = folderToFlush_;
+    const std::shared_ptr<COutputFolder> held = std::move(heldToFlush_);
     folderToFlush_.clear();
-    if (!Retrying(folder, [&] { return services_.Files.FlushFolder(folder); })) ++failedFolderFlushes_;
+    heldToFlush_.reset();
+    if (!Retrying(folder, [&] { return held->Flush(); })) ++failedFolderFlushes_;
 }
 
 // On the way out of an abort or an internal error nobody is asked; the
 // encrypted files were kept, so a folder that cannot be flushed loses nothing.
 void TProcessCommand::FlushPendingFolderQuietly() {
-    if (!folderToFlush_.empty()) services_.Files.FlushFolder(folderToFlush_);
+    if (!folderToFlush_.empty()) heldToFlush_->Flush();
     folderToFlush_.clear();
+    heldToFlush_.reset();
 }
 
 }  // namespace kv

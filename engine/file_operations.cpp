@@ -3,17 +3,18 @@
 #include "engine/process_command.h"
 #include "engine/user_interaction.h"
 #include "platform/file_system.h"
+#include "platform/path_strings.h"
 
 namespace kv {
 
-bool TProcessCommand::DeleteRetry(const std::string& path) {
-    if (!Retrying(path, [&] { return services_.Files.Delete(path); })) return false;
+bool TProcessCommand::DeleteRetry(COutputFolder& folder, const std::string& path) {
+    if (!Retrying(path, [&] { return folder.Delete(ExtractNamePart(path)); })) return false;
     services_.User.FileSystemChanged(TFileChange::FileDeleted, path, std::string());
     return true;
 }
 
-bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
-    if (!Retrying(from, [&] { return services_.Files.Move(from, to); })) return false;
+bool TProcessCommand::MoveRetry(COutputFolder& folder, const std::string& from, const std::string& to) {
+    if (!Retrying(from, [&] { return folder.Move(ExtractNamePart(from), ExtractNamePart(to)); })) return false;
     services_.User.FileSystemChanged(TFileChange::Renamed, from, to);
     return true;
 }

@@ -12,13 +12,13 @@ void CopyPermissions(CFile& source, CFile& output) {
     if (source.GetPermissions(permissions) == 0) output.SetPermissions(permissions);
 }
 
-void RestoreAttributes(CFileSystem& files, std::uint32_t attributes, const std::string& path) {
+void RestoreAttributes(COutputFolder& folder, std::uint32_t attributes, const std::string& name) {
     if (attributes == kAttributesUnknown) return;
     std::uint32_t current = 0;
-    if (files.GetAttributes(path, current) != 0) return;
+    if (folder.GetAttributes(name, current) != 0) return;
     constexpr std::uint32_t kFollowed = kAttributeReadOnly | kAttributeHidden;
     const std::uint32_t wanted = (current & ~kFollowed) | (attributes & kFollowed);
-    if (wanted != current) files.SetAttributes(path, wanted);
+    if (wanted != current) folder.SetAttributes(name, wanted);
 }
 
 }  // namespace kv

@@ -13,7 +13,8 @@ void CopyFileTimes(CFile& source, CFile& output);
 // The output (created owner-only) takes the container's permission bits.
 void CopyPermissions(CFile& source, CFile& output);
 // The read-only and hidden bits of `attributes` (the container's; unknown:
-// nothing changes) go to the file at `path`; its other bits stay.
-void RestoreAttributes(CFileSystem& files, std::uint32_t attributes, const std::string& path);
+// nothing changes) go to the file `name` of the output folder `folder`; its
+// other bits stay.
+void RestoreAttributes(COutputFolder& folder, std::uint32_t attributes, const std::string& name);
 
 }  // namespace kv

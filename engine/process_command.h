@@ -107,8 +107,9 @@ private:
     }
     bool GetAttributesRetry(const std::string& path, std::uint32_t& attributes);
     bool GetAttributesExRetry(const std::string& path, TFileAttributeData& data);
-    bool DeleteRetry(const std::string& path);
-    bool MoveRetry(const std::string& from, const std::string& to);
+    // Removes or renames an output (named by its whole path) in its folder `folder`.
+    bool DeleteRetry(COutputFolder& folder, const std::string& path);
+    bool MoveRetry(COutputFolder& folder, const std::string& from, const std::string& to);
     bool ClearReadOnly(std::uint32_t attributes, const std::string& path);
     // Creates `path` and its missing parents below the existing folder
     // `base`, following no link below `base`; each new folder no more open
@@ -158,15 +159,22 @@ private:
     // Target the final name (known before decoding when no name is stored);
     // Folder the output folder; Trusted the folder the user named, below
     // which no link is followed; Replace: Target exists and may be replaced.
+    // Every step after ChooseOutput acts through Held, the output folder
+    // opened once: the paths only name files to the user.
     struct TOutputNames {
         std::string Output;
         std::string Target;
         std::string Folder;
         std::string Trusted;
+        std::shared_ptr<COutputFolder> Held;
         bool Replace = false;
         TFileIdentity Source;  // the container's identity
+        TFileIdentity Written;  // the output's, taken from the open file
         int TemporaryAttempts = 0;  // temporary names drawn so far
     };
+    // Opens the output folder (names.Held); for an output in place, only
+    // while it still holds the container in work.
+    bool OpenOutputFolder(const TFileInWork& work, TOutputNames& names);
     bool ChooseOutput(CFile& source, const TFileInWork& work, const TFileHeader& header, TOutputNames& names);
     bool ConfirmOverwrite(const std::string& path);
     TBodyResult DecodeInto(CFile& source, const TFileInWork& work, const TFileHeader& header, TOutputNames& names,
@@ -179,26 +187,30 @@ private:
     // True when `source` is the file `item` was listed as; otherwise the user
     // is told and the file is not decrypted.
     bool IsListedFile(CFile& source, const CFileItem& item);
-    // The next candidate of `folder` that looks free, counting `attempt` on;
-    // empty when the attempts ran out.
-    std::string FindTemporaryName(const std::string& folder, int& attempt);
+    // True (the user told) for a file named by the user that is a link when
+    // the encrypted files are deleted: the link is not what was decrypted,
+    // and the file behind it is deleted only when named itself.
+    bool IsNamedLinkToDelete(const CFileItem& item);
+    // The next candidate of the output folder that looks free, counting
+    // names.TemporaryAttempts on; empty when the attempts ran out.
+    std::string FindTemporaryName(TOutputNames& names);
     // Creates the output under names.Output, or under the next free name
     // when that one is taken.
     SystemCode CreateTemporary(TOutputNames& names, std::unique_ptr<CFile>& output);
-    bool DiscardOutput(const std::string& outputName);
-    void DiscardOutputQuietly(const std::string& outputName);
+    bool DiscardOutput(COutputFolder& folder, const std::string& outputName);
+    void DiscardOutputQuietly(COutputFolder& folder, const std::string& outputName);
     // Why an output may not take a name: nothing, the name holds the
     // container in work, another container of this run, or an output this run wrote.
     enum class TProtection { None, Source, Input, Written };
-    TProtection ProtectionOf(const std::string& target, const TFileIdentity& source);
-    bool AcceptTarget(const std::string& path, const std::string& target, const TFileIdentity& source, bool& exists);
+    TProtection ProtectionOf(const TOutputNames& names);
+    // Checks names.Target before the output takes it (sets names.Replace).
+    bool AcceptTarget(const std::string& path, TOutputNames& names);
     bool FinishOutput(const std::string& path, CFile& output);
-    bool PlaceOutput(const std::string& path, const std::string& outputName, const std::string& targetName,
-                     bool replace);
+    bool PlaceOutput(const std::string& path, const TOutputNames& names);
     // While the encrypted files are kept, a folder's new names go to the disk
     // together: when the run places an output in another folder, and when it
     // ends. A failed flush that the user skips counts as one more failure.
-    void FlushFolderLater(const std::string& folder);
+    void FlushFolderLater(const TOutputNames& names);
     void FlushPendingFolder();
     void FlushPendingFolderQuietly();
 
@@ -212,6 +224,7 @@ private:
     // replaced by an output, whatever is answered.
     std::set<std::pair<std::uint64_t, std::uint64_t>> inputIdentities_;
     std::string folderToFlush_;  // holds new names not yet flushed; empty: none
+    std::shared_ptr<COutputFolder> heldToFlush_;  // that folder, as opened for its outputs
     int failedFolderFlushes_ = 0;
     std::vector<std::string> unreadPaths_;
     int foldersPassedOver_ = 0;

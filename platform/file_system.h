@@ -26,12 +26,15 @@ using SystemCode = int;
 // "No group": what Windows reports as a file's group; a model without a group
 // gives its group's rights to nobody.
 constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
+// "No owner": what Windows reports as a file's owner.
+constexpr std::uint32_t kNoOwner = 0xFFFFFFFFu;
 
-// Who may do what with a file or folder: its POSIX permission bits and the
-// group that owns it.
+// Who may do what with a file or folder: its POSIX permission bits, and the
+// user and group that own it.
 struct TPermissions {
     std::uint32_t Bits = 0;
     std::uint32_t Group = kNoGroup;
+    std::uint32_t Owner = kNoOwner;
 };
 
 // Attribute bits, with the values of the Windows attribute word.
@@ -97,16 +100,20 @@ public:
     virtual SystemCode Size(std::int64_t& size) = 0;
     virtual SystemCode GetTimes(TFileTimes& times) = 0;
     virtual SystemCode SetTimes(const TFileTimes& times) = 0;
-    // The POSIX permission bits and group of the file; 0 and kNoGroup on
-    // Windows, where a new file takes the access rules of its folder instead.
+    // The POSIX permission bits, group and owner of the file; 0, kNoGroup
+    // and kNoOwner on Windows, where a new file takes the access rules of its
+    // folder instead.
     virtual SystemCode GetPermissions(TPermissions& permissions) = 0;
     // Sets the read and write bits of owner, group and others from
     // `permissions` (never execute or set-id bits); nothing on Windows. The
-    // file first takes the model's group where the user may (a member of it,
-    // or root); where not, its group keeps only the bits others have too, as
-    // its members could read the model through those alone. Outputs are
-    // created owner-only and then take their container's permissions, so that
-    // one is never more open than its container and nobody else opens it
+    // file first takes the model's owner and group where the process may
+    // (root or CAP_CHOWN for the owner; a member of the group, or root, for
+    // the group); where it may not take the group, its group keeps only the
+    // bits others have too, as its members could read the model through
+    // those alone. The bits are applied after the owner and group are
+    // settled. Outputs are created owner-only and then take their
+    // container's permissions, so that one is never more open than its
+    // container, never owned by someone else, and nobody else opens it
     // meanwhile.
     virtual SystemCode SetPermissions(const TPermissions& permissions) = 0;
     // Puts the file's data and size on the disk (fsync; FlushFileBuffers).
@@ -132,6 +139,41 @@ public:
 };
 
 enum class TShareMode { ShareRead, Exclusive };
+
+// A folder held open for the outputs placed in it. Every call names an entry
+// of this very folder by a plain name (no separator), whatever happens
+// meanwhile to the path it was opened by: a folder on that path renamed, or
+// swapped for a link, changes nothing. An output's whole life goes through
+// one: created, checked, named, removed, its attributes set, the folder
+// flushed.
+//
+// POSIX holds a descriptor and uses the *at calls (renameat2 with
+// RENAME_NOREPLACE, unlinkat, fstatat, fsync of the descriptor). The default
+// of CFileSystem::OpenFolderBelow (Windows and the browser so far) holds the
+// folder's path and makes the file system's own path calls on it: a system
+// whose calls can be relative to an open folder should give its own.
+class COutputFolder {
+public:
+    virtual ~COutputFolder() = default;
+    // CFileSystem::CreateNew of the entry `name`.
+    virtual SystemCode CreateNew(const std::string& name, std::unique_ptr<CFile>& file) = 0;
+    // The identity of the file `name` holds (a link there followed).
+    virtual SystemCode GetIdentity(const std::string& name, TFileIdentity& identity) = 0;
+    // CFileSystem::GetAttributes of `name` (a link there followed); fails
+    // when the name is free.
+    virtual SystemCode GetAttributes(const std::string& name, std::uint32_t& attributes) = 0;
+    // CFileSystem::SetAttributes of `name`: never through a link.
+    virtual SystemCode SetAttributes(const std::string& name, std::uint32_t attributes) = 0;
+    // Removes the entry `name` (a link itself, never its target).
+    virtual SystemCode Delete(const std::string& name) = 0;
+    // Renames `from` to `to` in this folder; fails when `to` exists (also as a link).
+    virtual SystemCode Move(const std::string& from, const std::string& to) = 0;
+    // Gives `from` the name `to` in one step, replacing what is there: a
+    // link at `to` is replaced, never followed. A read-only `to` fails on Windows.
+    virtual SystemCode Replace(const std::string& from, const std::string& to) = 0;
+    // CFileSystem::FlushFolder of this folder.
+    virtual SystemCode Flush() = 0;
+};
 
 class CFileSystem {
 public:
@@ -168,19 +210,49 @@ public:
     // at no moment is `to` missing or partial. A link at `to` is replaced,
     // never followed. A read-only `to` fails on Windows.
     virtual SystemCode Replace(const std::string& from, const std::string& to) = 0;
-    // Creates the folder and every missing parent; an existing folder is success.
+    // Creates the folder and every missing parent; an existing folder is
+    // success. POSIX: each new folder is made owner-only and then given the
+    // bits the umask allows, but never write for group or others (another
+    // user could otherwise rename what is put there).
     virtual SystemCode CreateFolders(const std::string& path) = 0;
     // CreateFolders for a `path` inside the existing folder `base`: each
     // component below `base` is created and entered without following a link
     // (a link there fails the call). Each folder it creates mirrors one of
     // `sourceFolder` (the deepest `sourceFolder` itself, the one above it its
     // parent, and so on) and is no more open than that one: it takes its
-    // permissions as an output takes its container's, with every right kept
-    // for its owner; one with no such folder (an empty `sourceFolder`) is
-    // owner-only. Folders that exist are left as they are. Windows: new
-    // folders take the access rules of their parent.
+    // permissions as an output takes its container's, the sticky bit too (a
+    // shared sticky folder stays one where nobody removes another's files),
+    // with every right kept for its owner while that is this process's user;
+    // run as root it takes the mirrored folder's owner as well. One with no
+    // such folder (an empty `sourceFolder`) is owner-only. Folders that
+    // exist are left as they are. Windows: new folders take the access
+    // rules of their parent.
     virtual SystemCode CreateFoldersBelow(const std::string& base, const std::string& path,
                                           const std::string& sourceFolder) = 0;
+    // Opens `folder` (itself `base` or inside it) for the outputs placed in
+    // it: `base` is reached as named, and no component below it may be a
+    // link (ELOOP or ENOTDIR; Windows: ERROR_CANT_RESOLVE_FILENAME). The
+    // default holds the path and works through this file system's path
+    // calls (CreateNewBelow(base, ...) for CreateNew), without touching the
+    // disk when it opens.
+    virtual SystemCode OpenFolderBelow(const std::string& base, const std::string& folder,
+                                       std::unique_ptr<COutputFolder>& opened);
+    // The identity of the entry `path` itself: a link there is not followed
+    // (the identity of the link). Default: GetIdentity, for systems without links.
+    virtual SystemCode GetLinkIdentity(const std::string& path, TFileIdentity& identity) {
+        return GetIdentity(path, identity);
+    }
+    // Whether another user controls the existing folder `folder`: it is
+    // owned by someone other than this process's user and writable by
+    // others than its owner (a folder of root's with the sticky bit, such as
+    // /tmp, excepted: there nobody removes or renames what is not theirs).
+    // Such a user can rename or swap anything put there. Default: false
+    // (no owners to compare).
+    virtual SystemCode ControlledByAnotherUser(const std::string& folder, bool& controlled) {
+        (void)folder;
+        controlled = false;
+        return 0;
+    }
     // Puts the folder's entries on the disk (names created, renamed or removed
     // in it), so that a rename survives a power cut. Nothing to do on Windows.
     virtual SystemCode FlushFolder(const std::string& folder) = 0;

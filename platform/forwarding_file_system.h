@@ -39,6 +39,18 @@ public:
                                   const std::string& sourceFolder) override {
         return base_.CreateFoldersBelow(base, path, sourceFolder);
     }
+    // The base's own folder: a wrapper that changes what outputs do (one
+    // that writes nothing) gives its own, such as CFileSystem's default.
+    SystemCode OpenFolderBelow(const std::string& base, const std::string& folder,
+                               std::unique_ptr<COutputFolder>& opened) override {
+        return base_.OpenFolderBelow(base, folder, opened);
+    }
+    SystemCode GetLinkIdentity(const std::string& path, TFileIdentity& identity) override {
+        return base_.GetLinkIdentity(path, identity);
+    }
+    SystemCode ControlledByAnotherUser(const std::string& folder, bool& controlled) override {
+        return base_.ControlledByAnotherUser(folder, controlled);
+    }
     SystemCode FlushFolder(const std::string& folder) override { return base_.FlushFolder(folder); }
     SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override {
         return base_.GetIdentity(path, identity);

@@ -74,6 +74,7 @@ SystemCode CPosixFile::GetPermissions(TPermissions& permissions) {
     if (::fstat(descriptor_, &info) != 0) return errno;
     permissions.Bits = info.st_mode & 07777;
     permissions.Group = static_cast<std::uint32_t>(info.st_gid);
+    permissions.Owner = static_cast<std::uint32_t>(info.st_uid);
     return 0;
 }
 

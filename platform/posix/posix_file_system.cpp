@@ -15,13 +15,12 @@
 #include "platform/posix/lexical_path.h"
 #include "platform/posix/posix_file.h"
 #include "platform/posix/posix_folder_listing.h"
+#include "platform/posix/posix_output_folder.h"
 #include "platform/posix/take_permissions.h"
 
 namespace kv {
 
 namespace {
-
-constexpr unsigned kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 SystemCode StatPath(const std::string& path, struct stat& info) {
     if (path.empty()) return ENOENT;
@@ -87,6 +86,7 @@ std::vector<TPermissions> MirroredPermissions(const std::string& sourceFolder, s
         if (::fstat(folder.Get(), &info) != 0) break;
         found[i].Bits = static_cast<std::uint32_t>(info.st_mode & 07777);
         found[i].Group = static_cast<std::uint32_t>(info.st_gid);
+        found[i].Owner = static_cast<std::uint32_t>(info.st_uid);
         folder.Reset(::openat(folder.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     return found;
@@ -114,8 +114,11 @@ SystemCode OpenFolderChain(const std::string& base, const std::vector<std::strin
         folder.Reset(next);
         if (created) {
             if (mirrored.empty()) mirrored = MirroredPermissions(sourceFolder, count);
-            // Like an output's bits, cosmetic: a folder left owner-only is never too open.
-            TakePermissions(next, mirrored[i], S_IRWXU | S_IRWXG | S_IRWXO, S_IRWXU);
+            // Like an output's bits, cosmetic: a folder left owner-only is
+            // never too open. The sticky bit goes along, so that in a shared
+            // folder nobody removes or renames another's files. Only root
+            // gives a folder away: it may still write in it.
+            TakePermissions(next, mirrored[i], S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX, S_IRWXU, ::geteuid() == 0);
         }
     }
     return 0;
@@ -147,6 +150,23 @@ SystemCode ResolvedPath(const std::string& path, std::string& full) {
     else if (path.back() == '/')
         full = WithTrailingSlash(full);
     return full.size() >= PATH_MAX ? ENAMETOOLONG : 0;
+}
+
+// A folder CreateFolders has just made owner-only gets the bits the umask
+// allows, without write for group or others: a folder others may write in
+// is one where they may rename or swap what this process puts there. It is
+// changed through a handle that follows no link, and only while it is still
+// this user's own folder.
+SystemCode OpenNewFolder(const std::string& path) {
+    CDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.Get() < 0) return errno;
+    struct stat info {};
+    if (::fstat(folder.Get(), &info) != 0) return errno;
+    if (info.st_uid != ::geteuid()) return EEXIST;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = static_cast<mode_t>(S_IRWXU | S_IRWXG | S_IRWXO) & ~mask & ~static_cast<mode_t>(S_IWGRP | S_IWOTH);
+    return ::fchmod(folder.Get(), mode | (info.st_mode & S_ISGID)) == 0 ? 0 : errno;
 }
 
 // Reads and writes by the owner only: the mode of every new output until it
@@ -212,17 +232,7 @@ public:
         if (path.empty()) return ENOENT;
         CDescriptor pinned(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (pinned.Get() < 0) return errno;
-        struct stat info {};
-        if (::fstat(pinned.Get(), &info) != 0) return errno;
-        if (S_ISLNK(info.st_mode)) return ELOOP;
-        mode_t mode = info.st_mode & 07777;
-        if (attributes & kAttributeReadOnly)
-            mode &= ~kWriteBits;
-        else if ((mode & kWriteBits) == 0)
-            mode |= S_IWUSR;
-        if (mode == (info.st_mode & 07777)) return 0;
-        const std::string handle = "/proc/self/fd/" + std::to_string(pinned.Get());
-        return ::chmod(handle.c_str(), mode) == 0 ? 0 : errno;
+        return ApplyReadOnly(pinned.Get(), attributes);
     }
 
     SystemCode Delete(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
@@ -270,7 +280,11 @@ public:
             prefix = path.substr(0, end);
             position = end + 1;
             if (prefix.empty() || prefix.back() == '/') continue;
-            if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+            if (::mkdir(prefix.c_str(), S_IRWXU) == 0) {
+                if (const SystemCode code = OpenNewFolder(prefix)) return code;
+            } else if (errno != EEXIST) {
+                return errno;
+            }
         }
         return FolderExists(path) ? 0 : ENOTDIR;
     }
@@ -281,6 +295,34 @@ public:
         if (!ComponentsBelow(base, path, components)) return EINVAL;
         CDescriptor folder;
         return OpenFolderChain(base, components, components.size(), true, folder, sourceFolder);
+    }
+
+    SystemCode OpenFolderBelow(const std::string& base, const std::string& folder,
+                               std::unique_ptr<COutputFolder>& opened) override {
+        std::vector<std::string> components;
+        if (!ComponentsBelow(base, WithTrailingSlash(folder), components)) return EINVAL;
+        CDescriptor handle;
+        if (const SystemCode code = OpenFolderChain(base, components, components.size(), false, handle)) return code;
+        opened = std::make_unique<CPosixOutputFolder>(handle.Release());
+        return 0;
+    }
+
+    SystemCode GetLinkIdentity(const std::string& path, TFileIdentity& identity) override {
+        struct stat info {};
+        if (path.empty()) return ENOENT;
+        if (::lstat(path.c_str(), &info) != 0) return errno;
+        identity.Volume = static_cast<std::uint64_t>(info.st_dev);
+        identity.Index = static_cast<std::uint64_t>(info.st_ino);
+        return 0;
+    }
+
+    SystemCode ControlledByAnotherUser(const std::string& folder, bool& controlled) override {
+        struct stat info {};
+        if (const SystemCode code = StatPath(folder, info)) return code;
+        const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        const bool rootsSticky = info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
+        controlled = info.st_uid != ::geteuid() && othersWrite && !rootsSticky;
+        return 0;
     }
 
     SystemCode FlushFolder(const std::string& folder) override {

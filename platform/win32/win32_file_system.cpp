@@ -71,6 +71,16 @@ bool FoldersBelow(const std::string& base, const std::string& path, bool lastIsF
     return true;
 }
 
+// The identity of what `path` opens with `flags` (a link itself, with
+// FILE_FLAG_OPEN_REPARSE_POINT), shared with everybody meanwhile.
+SystemCode IdentityOf(const std::string& path, DWORD flags, TFileIdentity& identity) {
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    CWin32File file(handle);
+    return file.Identity(identity);
+}
+
 class CWin32FileSystem : public CFileSystem {
 public:
     SystemCode OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) override {
@@ -186,11 +196,11 @@ public:
     SystemCode FlushFolder(const std::string&) override { return 0; }
 
     SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override {
-        HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return LastError();
-        CWin32File file(handle);
-        return file.Identity(identity);
+        return IdentityOf(path, FILE_FLAG_BACKUP_SEMANTICS, identity);
+    }
+
+    SystemCode GetLinkIdentity(const std::string& path, TFileIdentity& identity) override {
+        return IdentityOf(path, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, identity);
     }
 
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override {

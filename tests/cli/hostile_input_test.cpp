@@ -318,5 +318,112 @@ TEST_F(HostileInput, AnObsoleteContainerEndsTheRunAndSaysHowManyFilesWereLeft) {
     EXPECT_EQ(Tree(), (std::vector<std::string>{"1.txt", "2.txt.kve", "3.txt.kve", "4.txt.kve"}));
 }
 
+// Another user who owns a subfolder of the tree swaps it, again and again
+// as fast as the system allows, with a link to a folder only the victim may
+// write in, while the victim decrypts the tree: no output, temporary file
+// or anything else ever lands in that folder. A real race between two
+// processes, run for a bounded number of containers.
+TEST_F(HostileInput, ASubfolderSwappedForALinkDuringARunNeverReceivesAnOutputElsewhere) {
+    constexpr int kContainers = 400;
+    for (int i = 0; i < kContainers; ++i)
+        Put("work/theirs/f" + std::to_string(i) + ".kve", "plaintext " + std::to_string(i), "f" + std::to_string(i) + ".txt");
+    fs::create_directories(temp / "private");
+    fs::create_directory_symlink(temp / "private", temp / "work/link");
+    std::atomic<bool> stop{false};
+    std::atomic<long> swaps{0};
+    // Starts once the run has walked the tree (its first output is there),
+    // so that the folder is walked and then swapped under the outputs.
+    std::thread swapper([&] {
+        const std::string first = temp / "work/theirs/f0.txt";
+        while (!stop && !fs::exists(first)) std::this_thread::yield();
+        const std::string a = temp / "work/theirs", b = temp / "work/link";
+        while (!stop) {
+            if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+        }
+    });
+    const TCliResult run = RunCli({"-k", "-y", "-q", "--passphrase-file", passFile, temp / "work"});
+    stop = true;
+    swapper.join();
+    // Put back as it was, whichever way the last swap left it.
+    if (fs::is_symlink(temp / "work/theirs")) {
+        fs::remove(temp / "work/theirs");
+        fs::rename(temp / "work/link", temp / "work/theirs");
+    }
+    RecordProperty("swaps", static_cast<int>(swaps));
+    EXPECT_GT(swaps, 0) << run.Err;
+    EXPECT_TRUE(fs::is_empty(temp / "private")) << "the run wrote into the other folder";
+    for (const auto& entry : fs::directory_iterator(temp / "work/theirs")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.compare(0, 2, "XX"), 0) << name << " was left";
+    }
+}
+
+// Run as root over other users' files in place, an output is its
+// container's owner's, with its container's group and bits; below -t a
+// recreated folder is its source folder's owner's as well.
+TEST_F(HostileInput, AsRootAnOutputKeepsItsContainersOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own files as other users";
+    constexpr uid_t kOwner = 1234;
+    constexpr gid_t kGroup = 4321;
+    ::chmod(temp.Path().c_str(), 0755);
+    const std::string container = Put("work/theirs/secret.txt.kve", "only theirs", "secret.txt");
+    ASSERT_EQ(::chown((temp / "work/theirs").c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod((temp / "work/theirs").c_str(), 0750), 0);
+    ASSERT_EQ(::chown(container.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(container.c_str(), 0600), 0);
+    const auto owned = [](const std::string& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return std::string("missing");
+        return std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) + " " + std::to_string(info.st_mode & 07777);
+    };
+    const std::string wanted = std::to_string(kOwner) + ":" + std::to_string(kGroup) + " ";
+    TCliResult run = RunCli({"-k", "--passphrase-file", passFile, container});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(owned(temp / "work/theirs/secret.txt"), wanted + std::to_string(0600));
+    run = RunCli({"-t", temp / "out", "--passphrase-file", passFile, temp / "work/theirs"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(owned(temp / "out/theirs"), wanted + std::to_string(0750));
+    EXPECT_EQ(owned(temp / "out/theirs/secret.txt"), wanted + std::to_string(0600));
+}
+
+// -t names a folder another user controls (theirs, and others may write in
+// it): refused before anything is read or written. One that -t creates is
+// never open to others, whatever the umask.
+TEST_F(HostileInput, ADestinationAnotherUserControlsIsRefusedAndANewOneIsNeverOpenToOthers) {
+    Put("work/a.txt.kve", "a");
+    if (::geteuid() == 0) {
+        const std::string theirs = temp / "theirs";
+        fs::create_directories(theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
+        const TCliResult run = RunCli({"-t", theirs, "--passphrase-file", passFile, temp / "work"});
+        EXPECT_EQ(run.Status, 2) << run.Err;
+        EXPECT_TRUE(Shows(run, "the destination folder " + theirs + " belongs to another user and others may write in it"))
+            << run.Err;
+        EXPECT_TRUE(fs::is_empty(theirs));
+    }
+    const std::string created = temp / "new/out";
+    const TCliResult run = RunCliWith({"-t", created, "--passphrase-file", passFile, temp / "work"}, [] { ::umask(0); });
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ModeOf(temp / "new"), 0755u);
+    EXPECT_EQ(ModeOf(created), 0755u);
+    EXPECT_EQ(ReadWholeFile(created + "/work/a.txt"), "a");
+}
+
+// A link named on the command line when the encrypted files are deleted:
+// deleting the link would leave the encrypted file it points to, so it is
+// refused with a message before anything is written (kept, it is decrypted).
+TEST_F(HostileInput, ANamedLinkIsNotDecryptedWhenEncryptedFilesAreDeleted) {
+    const std::string target = Put("private/theirs.kve", "behind the link", "theirs.txt");
+    const std::string container = ReadWholeFile(target);
+    fs::create_symlink(target, temp / "work/link.kve");
+    const TCliResult run = RunCli({"--passphrase-file", passFile, temp / "work/link.kve"});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_TRUE(Shows(run, "it is a link to another file")) << run.Err;
+    EXPECT_FALSE(Shows(run, "another file has taken its name")) << run.Err;
+    EXPECT_EQ(Tree(), std::vector<std::string>{"link.kve"});
+    EXPECT_EQ(ReadWholeFile(target), container);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -45,7 +45,8 @@ TEST_F(Permissions, OutputsInASetGroupIdDestinationTakeTheContainersGroupOrNoGro
     const std::string out = temp / "out";
     fs::create_directory(out);
     ASSERT_EQ(::chown(out.c_str(), static_cast<uid_t>(-1), kDestinationGroup), 0);
-    ASSERT_EQ(::chmod(out.c_str(), 02777), 0);
+    // Sticky too: a destination anybody may rename things in is refused.
+    ASSERT_EQ(::chmod(out.c_str(), 03777), 0);
     // Root may give the output the container's group.
     const std::string mine = Put("mine.txt.kve", "mine");
     ASSERT_EQ(::chown(mine.c_str(), static_cast<uid_t>(-1), kContainerGroup), 0);

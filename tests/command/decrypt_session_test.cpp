@@ -313,10 +313,40 @@ TEST_F(DecryptSession, CancelDuringTheBodyRemovesThePartialOutputAndKeepsFinishe
 class CAllNamesTaken : public test::CFaultInjectionFileSystem {
 public:
     using CFaultInjectionFileSystem::CFaultInjectionFileSystem;
-    bool FileExists(const std::string& path) override {
-        const std::string name = ExtractNamePart(path);
-        return name.compare(0, 2, "XX") == 0 || CFaultInjectionFileSystem::FileExists(path);
+    SystemCode OpenFolderBelow(const std::string& base, const std::string& folder,
+                               std::unique_ptr<COutputFolder>& opened) override {
+        std::unique_ptr<COutputFolder> real;
+        if (const SystemCode code = CFaultInjectionFileSystem::OpenFolderBelow(base, folder, real)) return code;
+        opened = std::make_unique<CTakenNames>(std::move(real));
+        return 0;
     }
+
+private:
+    // An output folder where every "XX" name is there already.
+    class CTakenNames : public COutputFolder {
+    public:
+        explicit CTakenNames(std::unique_ptr<COutputFolder> real) : real_(std::move(real)) {}
+        SystemCode CreateNew(const std::string& name, std::unique_ptr<CFile>& file) override {
+            return real_->CreateNew(name, file);
+        }
+        SystemCode GetIdentity(const std::string& name, TFileIdentity& identity) override {
+            return real_->GetIdentity(name, identity);
+        }
+        SystemCode GetAttributes(const std::string& name, std::uint32_t& attributes) override {
+            attributes = kAttributeNormal;
+            return name.compare(0, 2, "XX") == 0 ? 0 : real_->GetAttributes(name, attributes);
+        }
+        SystemCode SetAttributes(const std::string& name, std::uint32_t attributes) override {
+            return real_->SetAttributes(name, attributes);
+        }
+        SystemCode Delete(const std::string& name) override { return real_->Delete(name); }
+        SystemCode Move(const std::string& from, const std::string& to) override { return real_->Move(from, to); }
+        SystemCode Replace(const std::string& from, const std::string& to) override { return real_->Replace(from, to); }
+        SystemCode Flush() override { return real_->Flush(); }
+
+    private:
+        std::unique_ptr<COutputFolder> real_;
+    };
 };
 
 TEST_F(DecryptSession, TheTemporaryNameSearchIsBounded) {

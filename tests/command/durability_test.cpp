@@ -397,6 +397,72 @@ TEST(Durability, AFolderSwappedAfterTheOutputIsPlacedNeverCostsASameNamedFileEls
     }
 }
 
+#ifndef _WIN32
+// The output folder swapped for a link to another folder just as the output
+// is named or removed: the system's path lookups then split, the temporary
+// file found in the folder opened and the new name in the link's target (a
+// rename resolves its two paths one after the other). The test stands for
+// that split with a second link of the temporary file in the other folder.
+// The output's whole life goes through the folder it was created in: it is
+// named there, nothing is written to, replaced in or removed from the
+// other folder.
+TEST(Durability, AnOutputFolderSwappedForALinkNeverSendsTheOutputElsewhere) {
+    struct Case {
+        const char* what;
+        bool toDestination;
+        bool existing;   // the other folder (and in place the output folder) hold a file of the output's name; -y
+        bool moveFails;  // naming fails (answered Skip): the output is removed instead
+    };
+    const Case cases[] = {
+        {"in place, named", false, false, false},
+        {"in place, over an existing file", false, true, false},
+        {"to a destination, named", true, false, false},
+        {"to a destination, over an existing file", true, true, false},
+        {"in place, removed after a failed rename", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder temp;
+        fs::create_directories(temp / "tree/d");
+        fs::create_directories(temp / "elsewhere");
+        test::WriteWholeFile(temp / "tree/d/x.kve", test::EncodeContainer(Plan("decrypted", "x.txt")));
+        // A destination's folders are made by the run (an existing one is not merged into).
+        const std::string folder = c.toDestination ? temp / "out/tree/d" : temp / "tree/d";
+        fs::create_directories(temp / "out");
+        if (c.existing) {
+            if (!c.toDestination) test::WriteWholeFile(folder + "/x.txt", "the user's previous x.txt");
+            test::WriteWholeFile(temp / "elsewhere/x.txt", "another user's x.txt");
+        }
+        test::CFaultInjectionFileSystem files(SystemFileSystem());
+        const TFileCall swapAt = c.moveFails ? TFileCall::Delete : TFileCall::Move;
+        if (c.moveFails) files.FailCall(TFileCall::Move, 5 /* EIO */);
+        std::string temporary;
+        files.BeforeCall = [&](TFileCall call, const std::string& path) {
+            if (call != swapAt || !temporary.empty() || Slashes(path).rfind(folder + "/XX", 0) != 0) return;
+            temporary = fs::path(path).filename().string();
+            fs::rename(folder, folder + ".old");
+            fs::create_directory_symlink(temp / "elsewhere", folder);
+            fs::create_hard_link(folder + ".old/" + temporary, temp / ("elsewhere/" + temporary));
+        };
+        TRun run;
+        run.user.OverwriteAnswers = {TQuestionAnswer::YesToAll};
+        run.user.OsErrorAnswers.assign(5, TOsErrorAnswer::Skip);
+        std::vector<std::string> arguments{temp / "tree"};
+        if (c.toDestination) arguments = {"-t", temp / "out", temp / "tree"};
+        run.Execute(files, arguments);
+        ASSERT_FALSE(temporary.empty()) << testing::PrintToString(files.Events);
+        std::map<std::string, std::string> elsewhere{{temporary, "decrypted"}};
+        if (c.existing) elsewhere["x.txt"] = "another user's x.txt";
+        EXPECT_EQ(Files(temp / "elsewhere"), elsewhere);
+        std::map<std::string, std::string> opened{{"x.txt", "decrypted"}};
+        if (c.moveFails) opened = {};
+        // In place the container is kept too: its name no longer leads to it.
+        if (!c.toDestination) opened["x.kve"] = test::EncodeContainer(Plan("decrypted", "x.txt"));
+        EXPECT_EQ(Files(folder + ".old"), opened);
+    }
+}
+#endif
+
 // With every overwrite allowed, an output that would replace another
 // container of the same run is refused, whichever of the two goes first; the
 // other container is decrypted as usual.
@@ -520,7 +586,7 @@ TEST(Durability, EveryFailingCallAnsweredRetrySkipOrAbortLosesNothing) {
         {TFileCall::Identity, 5},       {TFileCall::GetIdentity, 5}, {TFileCall::Flush, 5},
         {TFileCall::Close, 5},          {TFileCall::FlushFolder, 5}, {TFileCall::Move, 5},
         {TFileCall::Delete, 5},         {TFileCall::CreateNew, 5},  {TFileCall::CreateFolders, 5},
-        {TFileCall::OpenListing, 5},    {TFileCall::FolderIdentity, 5},
+        {TFileCall::OpenListing, 5},    {TFileCall::FolderIdentity, 5}, {TFileCall::OpenFolder, 5},
     };
     struct TContainer {
         std::string name;

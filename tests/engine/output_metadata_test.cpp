@@ -3,16 +3,21 @@
 #include <vector>
 
 #include "engine/output_metadata.h"
-#include "platform/forwarding_file_system.h"
+#include "platform/file_system.h"
 
 namespace kv {
 namespace {
 
-// One file's attributes, held in memory; every SetAttributes is recorded.
-class CAttributeFile : public CForwardingFileSystem {
+// A folder with one file's attributes, held in memory; every SetAttributes is recorded.
+class CAttributeFile : public COutputFolder {
 public:
-    CAttributeFile(std::uint32_t attributes, SystemCode readResult)
-        : CForwardingFileSystem(SystemFileSystem()), attributes_(attributes), readResult_(readResult) {}
+    CAttributeFile(std::uint32_t attributes, SystemCode readResult) : attributes_(attributes), readResult_(readResult) {}
+    SystemCode CreateNew(const std::string&, std::unique_ptr<CFile>&) override { return 5; }
+    SystemCode GetIdentity(const std::string&, TFileIdentity&) override { return 5; }
+    SystemCode Delete(const std::string&) override { return 5; }
+    SystemCode Move(const std::string&, const std::string&) override { return 5; }
+    SystemCode Replace(const std::string&, const std::string&) override { return 5; }
+    SystemCode Flush() override { return 5; }
     SystemCode GetAttributes(const std::string&, std::uint32_t& attributes) override {
         attributes = attributes_;
         return readResult_;

@@ -338,6 +338,105 @@ TEST(FileSystemPosix, NothingIsCreatedThroughALinkBelowTheBase) {
     EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/target"));
 }
 
+// Once opened, an output folder is the folder itself, not its path: with
+// the path moved away and a link to another folder in its place, every
+// call still acts in the folder opened, and the other folder is untouched.
+TEST(FileSystemPosix, AnOutputFolderActsInTheFolderOpenedWhateverItsPathLeadsToLater) {
+    namespace fs = std::filesystem;
+    CTempFolder folder;
+    fs::create_directories(folder / "base/out");
+    fs::create_directories(folder / "elsewhere");
+    std::unique_ptr<COutputFolder> out;
+    ASSERT_EQ(Fs().OpenFolderBelow(folder / "base", folder / "base/out/", out), 0);
+    fs::rename(folder / "base/out", folder / "base/opened");
+    fs::create_directory_symlink(folder / "elsewhere", folder / "base/out");
+    for (const char* name : {"t1", "t2", "t3", "gone", "x.txt", "y.txt", "theirs"})
+        WriteWholeFile(folder / "elsewhere/" + name, std::string("elsewhere's ") + name);
+    const mode_t theirMode = ModeOf(folder / "elsewhere/x.txt");
+    const auto create = [&](const char* name, const char* content) {
+        std::unique_ptr<CFile> file;
+        ASSERT_EQ(out->CreateNew(name, file), 0) << name;
+        ASSERT_EQ(file->Write(content, static_cast<std::uint32_t>(std::string(content).size())), 0);
+        ASSERT_EQ(file->Close(), 0);
+    };
+    create("t1", "one");
+    create("t2", "two");
+    create("t3", "three");
+    create("gone", "removed");
+    WriteWholeFile(folder / "base/opened/y.txt", "previous y");
+    EXPECT_EQ(out->Move("t1", "x.txt"), 0);
+    EXPECT_EQ(out->Move("t2", "y.txt"), EEXIST);   // never replaces
+    EXPECT_EQ(out->Replace("t2", "y.txt"), 0);
+    EXPECT_EQ(out->Delete("gone"), 0);
+    EXPECT_EQ(out->SetAttributes("x.txt", kAttributeReadOnly), 0);
+    EXPECT_EQ(out->Flush(), 0);
+    TFileIdentity viaFolder, direct;
+    ASSERT_EQ(out->GetIdentity("x.txt", viaFolder), 0);
+    ASSERT_EQ(Fs().GetIdentity(folder / "base/opened/x.txt", direct), 0);
+    EXPECT_EQ(viaFolder, direct);
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(out->GetAttributes("x.txt", attributes), 0);
+    EXPECT_NE(attributes & kAttributeReadOnly, 0u);
+    EXPECT_NE(out->GetAttributes("missing", attributes), 0);
+    // A name never reaches another folder.
+    std::unique_ptr<CFile> file;
+    EXPECT_EQ(out->CreateNew("../escape", file), EINVAL);
+    EXPECT_EQ(out->Delete("../elsewhere/theirs"), EINVAL);
+    std::map<std::string, std::string> opened, other;
+    for (const auto& entry : fs::directory_iterator(folder / "base/opened"))
+        opened[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(folder / "elsewhere"))
+        other[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+    EXPECT_EQ(opened, (std::map<std::string, std::string>{{"t3", "three"}, {"x.txt", "one"}, {"y.txt", "two"}}));
+    EXPECT_EQ(other.size(), 7u);
+    for (const auto& [name, content] : other) EXPECT_EQ(content, "elsewhere's " + name);
+    EXPECT_EQ(ModeOf(folder / "elsewhere/x.txt"), theirMode);
+    // Opened now, the link below the base is refused; named as the base, it is followed.
+    EXPECT_NE(Fs().OpenFolderBelow(folder / "base", folder / "base/out/", out), 0);
+    EXPECT_EQ(Fs().OpenFolderBelow(folder / "base/out", folder / "base/out", out), 0);
+    // A link as the new name is replaced, never followed; Move does not take its name.
+    ASSERT_EQ(::symlink((folder / "base/opened/t3").c_str(), (folder / "elsewhere/link").c_str()), 0);
+    create("t4", "four");
+    EXPECT_EQ(out->Move("t4", "link"), EEXIST);
+    EXPECT_EQ(out->Replace("t4", "link"), 0);
+    EXPECT_EQ(ReadWholeFile(folder / "base/opened/t3"), "three");
+    EXPECT_FALSE(fs::is_symlink(folder / "elsewhere/link"));
+}
+
+// A link's own identity is not its target's.
+TEST(FileSystemPosix, ALinksOwnIdentityIsNotItsTargets) {
+    CTempFolder folder;
+    WriteWholeFile(folder / "target", "x");
+    ASSERT_EQ(::symlink((folder / "target").c_str(), (folder / "link").c_str()), 0);
+    TFileIdentity target, followed, itself;
+    ASSERT_EQ(Fs().GetIdentity(folder / "target", target), 0);
+    ASSERT_EQ(Fs().GetIdentity(folder / "link", followed), 0);
+    ASSERT_EQ(Fs().GetLinkIdentity(folder / "link", itself), 0);
+    EXPECT_EQ(followed, target);
+    EXPECT_NE(itself, target);
+    ASSERT_EQ(Fs().GetLinkIdentity(folder / "target", itself), 0);
+    EXPECT_EQ(itself, target);
+}
+
+// A folder CreateFolders makes is never writable by group or others,
+// whatever the umask lets through, and only the umask narrows it further.
+TEST(FileSystemPosix, NewDestinationFoldersAreNeverWritableByOthers) {
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{000, 0755}, Case{022, 0755}, Case{027, 0750}, Case{077, 0700}}) {
+        SCOPED_TRACE(c.umask);
+        CTempFolder folder;
+        const mode_t saved = ::umask(c.umask);
+        const SystemCode code = Fs().CreateFolders(folder / "a/b");
+        ::umask(saved);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(ModeOf(folder / "a"), c.mode);
+        EXPECT_EQ(ModeOf(folder / "a/b"), c.mode);
+    }
+}
+
 TEST(FileSystemPosix, ListingsShowLinksAndDevicesAndAFifoIsNeverOpened) {
     CTempFolder folder;
     WriteWholeFile(folder / "real.kve", "x");

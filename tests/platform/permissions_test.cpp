@@ -142,6 +142,104 @@ TEST(Permissions, ANewFolderInASetGroupIdFolderTakesItsSourcesGroupWhereTheUserM
               "");
 }
 
+// The owner, group and every mode bit of `path`, "uid:0mode:gid".
+std::string OwnerModeGroup(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "missing " + path;
+    return std::to_string(info.st_uid) + ":" + ModeAndGroup(info.st_mode & 07777, info.st_gid);
+}
+
+std::string OwnerModeGroup(uid_t owner, mode_t mode, gid_t group) {
+    return std::to_string(owner) + ":" + ModeAndGroup(mode, group);
+}
+
+// A shared sticky folder stays one when recreated (without its sticky bit
+// anybody could remove or replace another's files there); run as root, a
+// recreated folder is its source's owner's, with the source's bits exactly.
+TEST(Permissions, RecreatedFoldersKeepTheStickyBitAndAsRootTheirSourcesOwner) {
+    CNoUmask open;
+    CTempFolder temp;
+    namespace fs = std::filesystem;
+    fs::create_directories(temp / "src/shared/theirs");
+    fs::create_directories(temp / "out");
+    ASSERT_EQ(::chmod((temp / "src/shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod((temp / "src/shared/theirs").c_str(), 01750), 0);
+    const bool root = CanBecomeAnotherUser();
+    if (root) {
+        ASSERT_EQ(::chown((temp / "src/shared/theirs").c_str(), kUnprivilegedId, kModelGroup), 0);
+    }
+    ASSERT_EQ(Fs().CreateFoldersBelow(temp / "out", temp / "out/shared/theirs", temp / "src/shared/theirs"), 0);
+    EXPECT_EQ(OwnerModeGroup(temp / "out/shared"), OwnerModeGroup(::geteuid(), 01777, ::getegid()));
+    const std::string wanted = root ? OwnerModeGroup(kUnprivilegedId, 01750, kModelGroup)
+                                    : OwnerModeGroup(::geteuid(), 01750, ::getegid());
+    EXPECT_EQ(OwnerModeGroup(temp / "out/shared/theirs"), wanted);
+}
+
+// Run as root, an output is its container's owner's, and takes its bits
+// once its owner and group are settled; a user who may not give a file away
+// keeps it, never more open than the container.
+TEST(Permissions, AnOutputTakesItsContainersOwnerWhereTheProcessMay) {
+    if (!CanBecomeAnotherUser()) GTEST_SKIP() << "only root can give a file away";
+    CTempFolder temp;
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0777), 0);
+    std::unique_ptr<CFile> file;
+    ASSERT_EQ(Fs().CreateNew(temp / "as-root", file), 0);
+    ASSERT_EQ(file->SetPermissions(TPermissions{0640, kModelGroup, kUnprivilegedId}), 0);
+    EXPECT_EQ(OwnerModeGroup(temp / "as-root"), OwnerModeGroup(kUnprivilegedId, 0640, kModelGroup));
+    TPermissions read;
+    ASSERT_EQ(file->GetPermissions(read), 0);
+    EXPECT_EQ(read.Owner, kUnprivilegedId);
+    EXPECT_EQ(AsUnprivilegedUser([&] {
+                  const std::string path = temp / "as-user";
+                  std::unique_ptr<CFile> own;
+                  if (Fs().CreateNew(path, own) != 0) return std::string("cannot create ") + path;
+                  own->SetPermissions(TPermissions{0640, kModelGroup, 0});
+                  const std::string got = OwnerModeGroup(path);
+                  const std::string wanted = OwnerModeGroup(kUnprivilegedId, 0600, kUnprivilegedId);
+                  return got == wanted ? std::string() : path + " is " + got + ", not " + wanted;
+              }),
+              "");
+}
+
+// A destination another user controls: theirs, and others may write in it.
+TEST(Permissions, AFolderIsControlledByAnotherUserWhenTheirsAndOpenToOthers) {
+    if (!CanBecomeAnotherUser()) GTEST_SKIP() << "only root can set up folders of other users";
+    struct Case {
+        uid_t owner;
+        mode_t mode;
+        bool controlled;  // for this process (root)
+        bool controlledForUser;  // for the unprivileged user
+    };
+    const Case cases[] = {
+        {kUnprivilegedId, 0777, true, false},   // theirs, open to all
+        {kUnprivilegedId, 0775, true, false},   // theirs, open to their group
+        {kUnprivilegedId, 01777, true, false},  // sticky, but its owner may still move anything in it
+        {kUnprivilegedId, 0755, false, false},  // theirs, but nobody else may write
+        {0, 01777, false, false},               // root's shared sticky folder (/tmp)
+        {0, 0777, false, true},                 // root's, open to all, not sticky
+        {0, 0755, false, false},
+    };
+    CTempFolder temp;
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string folder = temp / ("f" + std::to_string(++index));
+        SCOPED_TRACE(OwnerModeGroup(c.owner, c.mode, 0));
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.owner, 0), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        bool controlled = !c.controlled;
+        EXPECT_EQ(Fs().ControlledByAnotherUser(folder, controlled), 0);
+        EXPECT_EQ(controlled, c.controlled);
+        EXPECT_EQ(AsUnprivilegedUser([&] {
+                      bool forUser = !c.controlledForUser;
+                      if (Fs().ControlledByAnotherUser(folder, forUser) != 0) return std::string("failed");
+                      return forUser == c.controlledForUser ? std::string() : std::string("wrong for the user");
+                  }),
+                  "");
+    }
+}
+
 }  // namespace
 }  // namespace kv
 #endif

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/path_strings.h"
+
 namespace kv::test {
 
 namespace {
@@ -86,6 +88,65 @@ public:
 private:
     CFaultInjectionFileSystem& owner_;
     std::unique_ptr<CFolderListing> listing_;
+};
+
+// An output folder whose calls go through the owner's rules and hook, and
+// are recorded among its events with the entries' whole paths.
+class CFaultInjectionFolder : public COutputFolder {
+public:
+    CFaultInjectionFolder(CFaultInjectionFileSystem& owner, std::unique_ptr<COutputFolder> folder, std::string path)
+        : owner_(owner), folder_(std::move(folder)), path_(IncludeTrailingSeparator(path)) {}
+
+    SystemCode CreateNew(const std::string& name, std::unique_ptr<CFile>& file) override {
+        const std::string path = path_ + name;
+        if (const SystemCode code = owner_.Enter(TFileCall::CreateNew, path)) return code;
+        std::unique_ptr<CFile> real;
+        if (const SystemCode code = folder_->CreateNew(name, real)) return code;
+        owner_.Events.push_back("create " + path);
+        file = std::make_unique<CFaultInjectionFile>(owner_, std::move(real), path);
+        return 0;
+    }
+    SystemCode GetIdentity(const std::string& name, TFileIdentity& identity) override {
+        if (const SystemCode code = owner_.Enter(TFileCall::GetIdentity, path_ + name)) return code;
+        return folder_->GetIdentity(name, identity);
+    }
+    SystemCode GetAttributes(const std::string& name, std::uint32_t& attributes) override {
+        if (const SystemCode code = owner_.Enter(TFileCall::GetAttributes, path_ + name)) return code;
+        return folder_->GetAttributes(name, attributes);
+    }
+    SystemCode SetAttributes(const std::string& name, std::uint32_t attributes) override {
+        if (const SystemCode code = owner_.Enter(TFileCall::SetAttributes, path_ + name)) return code;
+        return folder_->SetAttributes(name, attributes);
+    }
+    SystemCode Delete(const std::string& name) override {
+        if (const SystemCode code = owner_.Enter(TFileCall::Delete, path_ + name)) return code;
+        const SystemCode code = folder_->Delete(name);
+        if (code == 0) owner_.Events.push_back("delete " + path_ + name);
+        return code;
+    }
+    SystemCode Move(const std::string& from, const std::string& to) override {
+        if (const SystemCode code = owner_.Enter(TFileCall::Move, path_ + from)) return code;
+        const SystemCode code = folder_->Move(from, to);
+        if (code == 0) owner_.Events.push_back("move " + path_ + from + " -> " + path_ + to);
+        return code;
+    }
+    SystemCode Replace(const std::string& from, const std::string& to) override {
+        if (const SystemCode code = owner_.Enter(TFileCall::Move, path_ + from)) return code;
+        const SystemCode code = folder_->Replace(from, to);
+        if (code == 0) owner_.Events.push_back("move " + path_ + from + " -> " + path_ + to);
+        return code;
+    }
+    SystemCode Flush() override {
+        if (const SystemCode code = owner_.Enter(TFileCall::FlushFolder, path_)) return code;
+        const SystemCode code = folder_->Flush();
+        if (code == 0) owner_.Events.push_back("flush-folder " + path_);
+        return code;
+    }
+
+private:
+    CFaultInjectionFileSystem& owner_;
+    std::unique_ptr<COutputFolder> folder_;
+    std::string path_;
 };
 
 }  // namespace
@@ -207,6 +268,20 @@ SystemCode CFaultInjectionFileSystem::FlushFolder(const std::string& folder) {
     const SystemCode code = Base().FlushFolder(folder);
     if (code == 0) Events.push_back("flush-folder " + folder);
     return code;
+}
+
+SystemCode CFaultInjectionFileSystem::OpenFolderBelow(const std::string& base, const std::string& folder,
+                                                      std::unique_ptr<COutputFolder>& opened) {
+    if (const SystemCode code = Enter(TFileCall::OpenFolder, folder)) return code;
+    std::unique_ptr<COutputFolder> real;
+    if (const SystemCode code = Base().OpenFolderBelow(base, folder, real)) return code;
+    opened = std::make_unique<CFaultInjectionFolder>(*this, std::move(real), folder);
+    return 0;
+}
+
+SystemCode CFaultInjectionFileSystem::GetLinkIdentity(const std::string& path, TFileIdentity& identity) {
+    if (const SystemCode code = Enter(TFileCall::GetIdentity, path)) return code;
+    return Base().GetLinkIdentity(path, identity);
 }
 
 SystemCode CFaultInjectionFileSystem::GetIdentity(const std::string& path, TFileIdentity& identity) {

@@ -15,10 +15,14 @@
 namespace kv::test {
 
 // CreateNewBelow counts as CreateNew, CreateFoldersBelow as CreateFolders,
-// DeleteIdentified as Delete; FolderIdentity is the call of a listing.
+// DeleteIdentified as Delete, GetLinkIdentity as GetIdentity; FolderIdentity
+// is the call of a listing. The calls of an output folder count as the path
+// calls they stand for (CreateNew, GetIdentity, GetAttributes, SetAttributes,
+// Delete, Move for Move and Replace, FlushFolder for Flush), with the path
+// of the entry; OpenFolder is OpenFolderBelow.
 enum class TFileCall { OpenForReading, CreateNew, Read, Write, Seek, Size, GetTimes, SetTimes, GetPermissions,
                        SetPermissions, Flush, Close, Identity, GetAttributes, GetAttributesEx, SetAttributes, Delete,
-                       Move, CreateFolders, FlushFolder, GetIdentity, OpenListing, FolderIdentity };
+                       Move, CreateFolders, FlushFolder, GetIdentity, OpenListing, FolderIdentity, OpenFolder };
 
 class CFaultInjectionFileSystem : public CForwardingFileSystem {
 public:
@@ -44,6 +48,8 @@ public:
 
     // Used by the wrapped files: the injected failure for this call, or 0.
     SystemCode Check(TFileCall call);
+    // Used by the wrapped folders: Check, then BeforeCall when the call goes through.
+    SystemCode Enter(TFileCall call, const std::string& path);
 
     SystemCode OpenForReading(const std::string& path, TShareMode share, std::unique_ptr<CFile>& file) override;
     SystemCode CreateNew(const std::string& path, std::unique_ptr<CFile>& file) override;
@@ -60,13 +66,13 @@ public:
     SystemCode CreateFoldersBelow(const std::string& base, const std::string& path,
                                   const std::string& sourceFolder) override;
     SystemCode FlushFolder(const std::string& folder) override;
+    SystemCode OpenFolderBelow(const std::string& base, const std::string& folder,
+                               std::unique_ptr<COutputFolder>& opened) override;
+    SystemCode GetLinkIdentity(const std::string& path, TFileIdentity& identity) override;
     SystemCode GetIdentity(const std::string& path, TFileIdentity& identity) override;
     SystemCode OpenListing(const std::string& folder, std::unique_ptr<CFolderListing>& listing) override;
 
 private:
-    // Check, then BeforeCall when the call goes through.
-    SystemCode Enter(TFileCall call, const std::string& path);
-
     struct TRule {
         SystemCode Code = 0;
         int Times = 0;
