@@ -14,6 +14,7 @@
 //     created without following a link below the folder the user named;
 //   - a run never replaces its own container or an output it wrote itself
 //     (both decided by file identity, not by the text of the names).
+#include <algorithm>
 #include <cctype>
 
 #include "base/errors.h"
@@ -53,6 +54,9 @@ std::string TrustedFolder(const TSessionCommand& command, const CFileItem& item,
 
 TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
     user_.StartItem();
+    itemDone_ = false;
+    itemRepairFile_.clear();
+    itemContentLength_ = 0;
     TFileOutcome outcome;
     TFileInWork work{item};
     const std::string& path = item.Path;
@@ -78,10 +82,18 @@ TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
         // A repair attempt is the last one, whatever it kept.
     } while (result == TBodyResult::KeyFailed && !work.RepairMode);
 
+    if (itemDone_) {
+        user_.RestoreWorkLeft(workBefore - std::min(workBefore, item.Size));
+        user_.UpdateProgress();
+        outcome.Result = TFileResult::Done;
+        user_.NoteReason(TFileReason::Done);
+        return Concluded(outcome);
+    }
     if (result != TBodyResult::Decoded) {
         user_.RestoreWorkLeft(workBefore);
         user_.UpdateProgress();
         if (result == TBodyResult::KeyFailed) outcome.Result = TFileResult::WrongKey;
+        outcome.Output.clear();
         return Concluded(outcome);
     }
     try {
@@ -99,6 +111,10 @@ TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
 TFileOutcome& TProcessCommand::Concluded(TFileOutcome& outcome) {
     outcome.Message = user_.FirstItemMessage();
     if (outcome.Result == TFileResult::Skipped && !outcome.Message.empty()) outcome.Result = TFileResult::Failed;
+    outcome.Reason = user_.FirstReason();
+    outcome.SystemCode = user_.FirstReasonCode();
+    outcome.RepairFile = itemRepairFile_;
+    outcome.Bytes = itemContentLength_;
     return outcome;
 }
 
@@ -182,15 +198,25 @@ void TProcessCommand::DiscardOutputQuietly(const std::string& outputName) {
 
 TBodyResult TProcessCommand::DecryptFile(CFile& source, const TFileInWork& work, std::string& output) {
     TFileHeader header;
-    if (!headerReader_->Read(source, work.Item.Path, header)) return TBodyResult::Failed;
+    if (!headerReader_->Read(source, work.Item.Path, header)) {
+        user_.NoteReason(TFileReason::NotAContainer);  // unless a read failed or a question was declined first
+        return TBodyResult::Failed;
+    }
+    itemContentLength_ = header.ContentLength;
     if (CProgressView* progress = user_.Progress()) progress->ShowAlgorithms(header.Algorithms);
 
     TOutputNames names;
-    if (!ChooseOutput(source, work, header, names)) return TBodyResult::Failed;
+    if (!ChooseOutput(source, work, header, names)) {
+        if (itemDone_) output = names.Target;
+        return TBodyResult::Failed;
+    }
     std::string storedName;
     const TBodyResult decoded = DecodeInto(source, work, header, names, storedName);
     if (decoded != TBodyResult::Decoded) return decoded;
-    if (!GiveFinalName(work, header, names, storedName)) return TBodyResult::Failed;
+    if (!GiveFinalName(work, header, names, storedName)) {
+        if (itemDone_) output = names.Target;
+        return TBodyResult::Failed;
+    }
     writtenNames_.insert(NameKey(names.Target));
     TFileIdentity written;
     if (services_.Files.GetIdentity(names.Target, written) == 0) writtenIdentities_.push_back(written);
@@ -214,6 +240,7 @@ bool TProcessCommand::ChooseOutput(CFile& source, const TFileInWork& work, const
     if (toDestination && !EnsureFolder(names.Trusted, names.Folder, ExtractDirectoryPart(path))) return false;
     if (!header.NameStored) {
         names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(path));
+        if (OutputIsDone(names.Target, header, names.Source)) return false;
         if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) return false;
     }
     names.Output = FindTemporaryName(names.Folder, names.TemporaryAttempts);
@@ -222,6 +249,21 @@ bool TProcessCommand::ChooseOutput(CFile& source, const TFileInWork& work, const
         return false;
     }
     return true;
+}
+
+// Only the size is compared: a run that was stopped never leaves a partial
+// file under an output's name, so an output of the right size is the one an
+// earlier run completed (or a file the user put there, which is not touched).
+bool TProcessCommand::OutputIsDone(const std::string& target, const TFileHeader& header, const TFileIdentity& source) {
+    if (!Command->SkipDone || ProtectionOf(target, source) != TProtection::None) return false;
+    TFileAttributeData data;
+    if (services_.Files.GetAttributesEx(target, data) != 0 || (data.Attributes & kAttributeDirectory) != 0) return false;
+    itemDone_ = data.Size == header.ContentLength;
+    return itemDone_;
+}
+
+const std::string& TProcessCommand::ShownOutput(const TOutputNames& names) {
+    return names.Target.empty() ? names.Folder : names.Target;
 }
 
 // Yes or Yes to All (remembered for the session) go on; No skips; Abort ends the run.
@@ -280,8 +322,7 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
     const std::string& path = work.Item.Path;
     const std::string& outputName = names.Output;
     std::unique_ptr<CFile> output;
-    // Questions name the encrypted file in work: the temporary name means nothing to the user.
-    if (!Retrying(path, [&] { return CreateTemporary(names, output); })) return TBodyResult::Failed;
+    if (!Retrying(ShownOutput(names), [&] { return CreateTemporary(names, output); })) return TBodyResult::Failed;
     // From here on the output exists and must end under its final name or be removed.
     TBodyResult result = TBodyResult::Failed;
     bool finished = false;
@@ -289,13 +330,15 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
         TBodyRequest request;
         request.RepairMode = work.RepairMode;
         request.CompressionLevel = Options->CompressionLevel;
+        request.OutputPath = ShownOutput(names);
         result = DecodeBody(*reading_, Options->Key, source, *output, path, header, request, storedName);
+        if (result == TBodyResult::Failed) user_.NoteReason(TFileReason::WrongKey);  // a damaged trailer
         if (result == TBodyResult::Decoded) {
             CopyFileTimes(source, *output);
             CopyPermissions(source, *output);
         }
         // A repair file is kept too, so it is flushed like an output.
-        if (result == TBodyResult::Decoded || work.RepairMode) finished = FinishOutput(path, *output);
+        if (result == TBodyResult::Decoded || work.RepairMode) finished = FinishOutput(ShownOutput(names), *output);
     } catch (...) {
         output.reset();
         DiscardOutputQuietly(outputName);
@@ -306,6 +349,7 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
     if (work.RepairMode && result != TBodyResult::Decoded) {
         const std::string repairName = RepairName(outputName, names.Target, names.Replace);
         if (!finished || !MoveRetry(outputName, repairName)) DiscardOutput(outputName);
+        else itemRepairFile_ = repairName;
         return TBodyResult::KeyFailed;  // what decoded is kept, but the file is not decrypted
     }
     DiscardOutput(outputName);
@@ -340,6 +384,10 @@ bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& 
                 return false;
             }
             names.Target = names.Folder + localName;
+            if (OutputIsDone(names.Target, header, names.Source)) {
+                DiscardOutput(names.Output);
+                return false;
+            }
             if (!AcceptTarget(path, names.Target, names.Source, names.Replace)) {
                 DiscardOutput(names.Output);
                 return false;
@@ -351,7 +399,7 @@ bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& 
                 return false;
             }
         }
-        if (!PlaceOutput(path, names.Output, names.Target, names.Replace)) {
+        if (!PlaceOutput(names.Target, names.Output, names.Target, names.Replace)) {
             if (services_.Files.FileExists(names.Output)) DiscardOutput(names.Output);
             return false;
         }
