@@ -31,6 +31,12 @@ int ParseDescriptor(const std::string& text) {
     return std::atoi(text.c_str());
 }
 
+int ParseCount(const std::string& option, const std::string& text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw CUsageError{FormatText(UiText(IDS_CLI_BAD_NUMBER), {option, text})};
+    return std::atoi(text.c_str());
+}
+
 }  // namespace
 
 TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
@@ -68,6 +74,18 @@ TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
             options.Yes = true;
         } else if (argument == "--repair") {
             options.Repair = true;
+        } else if (argument == "--skip-done") {
+            options.SkipDone = true;
+        } else if (argument == "--max-failures") {
+            options.MaxFailures = ParseCount(argument, value(argument));
+        } else if (argument == "--files-from") {
+            options.FilesFrom = value(argument);
+        } else if (argument == "-0" || argument == "--null") {
+            options.NulSeparated = true;
+        } else if (argument == "--shard") {
+            const std::string spec = value(argument);
+            options.Shard = ParseShard(spec, [](const char* name) { return std::getenv(name); });
+            if (!options.Shard) Refuse(IDS_CLI_BAD_SHARD, spec);
         } else if (argument == "--no-recurse") {
             options.Recurse = false;
         } else if (argument == "--test") {
@@ -95,9 +113,14 @@ TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
     }
     if (options.Quiet && options.Verbose) Refuse(IDS_CLI_CONFLICT, "--quiet");
     if (options.PassphraseDescriptor && options.PassphraseFile) Refuse(IDS_CLI_CONFLICT, "--passphrase-fd");
-    if (options.Json && options.Mode != TMode::Decrypt && options.Mode != TMode::Test) Refuse(IDS_CLI_CONFLICT, "--json");
+    if (options.Json && options.Mode != TMode::Decrypt && options.Mode != TMode::Test && options.Mode != TMode::Info)
+        Refuse(IDS_CLI_CONFLICT, "--json");
+    if (options.NulSeparated && !options.FilesFrom) Refuse(IDS_CLI_CONFLICT, "-0");
+    if (options.FilesFrom && options.Paths.size() > 1) throw CUsageError{UiText(IDS_CLI_FILES_FROM_BASE)};
+    if (options.FilesFrom && *options.FilesFrom == "-" && options.PassphraseFile && *options.PassphraseFile == "-")
+        Refuse(IDS_CLI_CONFLICT, "--files-from -");
     const bool needsPaths = options.Mode == TMode::Decrypt || options.Mode == TMode::Test || options.Mode == TMode::Info;
-    if (needsPaths && options.Paths.empty()) throw CUsageError{UiText(IDS_CLI_NO_PATHS)};
+    if (needsPaths && options.Paths.empty() && !options.FilesFrom) throw CUsageError{UiText(IDS_CLI_NO_PATHS)};
     return options;
 }
 

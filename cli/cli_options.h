@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/shard.h"
 #include "texts/ui_text.h"
 
 namespace kv::cli {
@@ -27,6 +28,11 @@ struct TCliOptions {
     std::optional<TLanguage> Language;     // --lang; else from the environment
     bool Quiet = false;
     bool Verbose = false;
+    bool SkipDone = false;                 // --skip-done: pass over containers whose complete output exists
+    std::optional<int> MaxFailures;        // --max-failures N: stop after N wrong passphrases in a row (0: never)
+    std::optional<std::string> FilesFrom;  // --files-from FILE: the entries below the one PATH ("-": standard input)
+    bool NulSeparated = false;             // -0: the list's entries end with NUL, not a line end
+    std::optional<TShard> Shard;           // --shard: this run's share of the containers
 };
 
 // A mistake on the command line; the text is ready to show.

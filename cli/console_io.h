@@ -18,5 +18,13 @@ int ReadStandardInputByte(char& byte);
 // The system's sentence for an error number of the file layer (errno on
 // POSIX, the thread's last error on Windows).
 std::string ErrorNumberText(int code);
+// Its symbolic name for logs ("ENOSPC"; on Windows "ERROR_DISK_FULL"), or
+// the number when the system has no name for it.
+std::string ErrorNumberName(int code);
+// The name (or a component of it) is too long for the file system.
+bool IsNameTooLongError(int code);
+// Nothing more can be written where this error came from: the disk is full,
+// the quota is used up, or the file system is read-only.
+bool IsUnwritableDestinationError(int code);
 
 }  // namespace kv::cli

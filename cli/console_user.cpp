@@ -50,7 +50,13 @@ void CConsoleUser::Say(const std::string& item, const std::string& text) {
 
 bool CConsoleUser::StopRequested() {
     if (AbortSignalled()) aborted_ = true;
-    return aborted_;
+    return aborted_ || !stopReason_.empty();
+}
+
+void CConsoleUser::StopRun(const std::string& line, const std::string& reason) {
+    if (!stopReason_.empty()) return;
+    Say(currentItem_, line);
+    stopReason_ = reason;
 }
 
 bool CConsoleUser::RequestKey(CKey& key) {
@@ -97,6 +103,12 @@ TOsErrorAnswer CConsoleUser::AskOsError(const std::string& path, int code) {
     // Before the first encrypted file (while folders are walked) the message
     // is about the path itself.
     Say(currentItem_.empty() ? path : currentItem_, OsErrorLine(path, code));
+    if (!settings_.Interactive && IsUnwritableDestinationError(code)) {
+        // Every later file would fail the same way; on a terminal the user
+        // may free space and retry instead.
+        StopRun(FormatUiText(IDS_CLI_STOP_DESTINATION, ErrorNumberText(code)), "destination_unwritable");
+        return TOsErrorAnswer::Abort;
+    }
     if (!settings_.Interactive) return TOsErrorAnswer::Skip;
     switch (Choose({UiText(IDS_RETRY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)})) {
         case 0: return TOsErrorAnswer::Retry;

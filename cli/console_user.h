@@ -45,6 +45,11 @@ public:
 
     // The run ended by the user: an Abort answer or a signal.
     bool Aborted() const { return aborted_; }
+    // Ends the run at the next file (or the next question) because the batch
+    // cannot succeed: `line` is said now, `reason` is for logs.
+    void StopRun(const std::string& line, const std::string& reason);
+    // Why the run was stopped early ("" when it was not).
+    const std::string& StopReason() const { return stopReason_; }
     bool SawObsoleteFile() const { return obsolete_; }
     // Writes one message line on standard error (after clearing the progress line).
     void Error(const std::string& text);
@@ -77,6 +82,7 @@ private:
 
     TConsoleSettings settings_;
     bool aborted_ = false;
+    std::string stopReason_;
     bool obsolete_ = false;
     bool lineShown_ = false;
     std::string currentItem_;

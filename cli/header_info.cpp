@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/console_io.h"
+#include "cli/json_report.h"
 #include "cli/printable_text.h"
 #include "crypto/use/algorithms.h"
 #include "engine/container_header.h"
@@ -20,17 +21,19 @@ bool Refuse(const std::string& path, const std::string& why) {
     return false;
 }
 
-}  // namespace
-
-bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
+// What a container's first bytes say; false (with why) when they are no valid header.
+bool ReadHeader(CFileSystem& files, const std::string& path, THeaderFields& fields, STRINGS& names, std::string& why,
+                int& code) {
     std::unique_ptr<CFile> file;
-    if (const SystemCode code = files.OpenForReading(path, TShareMode::ShareRead, file))
-        return Refuse(path, ErrorNumberText(code));
+    code = files.OpenForReading(path, TShareMode::ShareRead, file);
     std::uint8_t scan[kHeaderScanSize] = {};
     std::uint32_t read = 0;
-    if (const SystemCode code = file->Read(scan, kHeaderScanSize, read)) return Refuse(path, ErrorNumberText(code));
-    const THeaderFields fields = ParseHeaderFields(scan, read, kFileMarker);
-    STRINGS names;
+    if (code == 0) code = file->Read(scan, kHeaderScanSize, read);
+    if (code != 0) {
+        why = ErrorNumberText(code);
+        return false;
+    }
+    fields = ParseHeaderFields(scan, read, kFileMarker);
     bool valid = IsCompleteHeader(fields, read);
     if (valid) {
         try {
@@ -39,9 +42,26 @@ bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
             valid = false;
         }
     }
-    if (!valid) return Refuse(path, UiText(IDS_CLI_INFO_INVALID));
-    std::string algorithms;
-    for (const std::string& name : names) algorithms += (algorithms.empty() ? "" : " + ") + name;
+    if (!valid) why = UiText(IDS_CLI_INFO_INVALID);
+    return valid;
+}
+
+void WriteHeaderRecord(const std::string& path, const char* status, const std::string& reason,
+                       const std::string& errorName, const std::string& message, const std::string& header) {
+    std::printf("{\"source\":%s,\"source_base64\":\"%s\",\"status\":\"%s\",\"reason\":%s,\"errno\":%s,\"message\":%s%s}\n",
+                JsonString(path).c_str(), Base64(path).c_str(), status, JsonString(reason).c_str(),
+                JsonString(errorName).c_str(), JsonString(message).c_str(), header.c_str());
+}
+
+}  // namespace
+
+bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
+    THeaderFields fields;
+    STRINGS names;
+    std::string why;
+    int code = 0;
+    if (!ReadHeader(files, path, fields, names, why, code)) return Refuse(path, why);
+    std::string algorithms;    for (const std::string& name : names) algorithms += (algorithms.empty() ? "" : " + ") + name;
     std::printf("%s\n", Printable(path).c_str());
     std::printf("  %s: %d.%d\n", UiText(IDS_CLI_INFO_VERSION).c_str(), fields.Major, fields.Minor);
     std::printf("  %s: %s\n", UiText(IDS_CLI_INFO_ALGORITHMS).c_str(), algorithms.c_str());
@@ -51,6 +71,41 @@ bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
                 UiText(fields.NameStored ? IDS_CLI_INFO_YES : IDS_CLI_INFO_NO).c_str());
     std::printf("  %s: %llu\n", UiText(IDS_CLI_INFO_LENGTH).c_str(), static_cast<unsigned long long>(fields.ContentLength));
     return true;
+}
+
+bool PrintHeaderJson(CFileSystem& files, const std::string& path) {
+    THeaderFields fields;
+    STRINGS names;
+    std::string why;
+    int code = 0;
+    if (!ReadHeader(files, path, fields, names, why, code)) {
+        const std::string message = path + ": " + why;
+        if (code == 0) WriteHeaderRecord(path, "failed", "not_a_container", "", message, "");
+        else WriteHeaderRecord(path, "failed", IsNameTooLongError(code) ? "name_too_long" : "file_system",
+                               ErrorNumberName(code), message, "");
+        return false;
+    }
+    std::string header = ",\"version\":\"" + std::to_string(fields.Major) + "." + std::to_string(fields.Minor) +
+                         "\",\"algorithms\":[";
+    for (std::size_t i = 0; i < names.size(); ++i) header += (i == 0 ? "" : ",") + JsonString(names[i]);
+    header += std::string("],\"compressed\":") + (fields.Compressed ? "true" : "false") +
+              ",\"name_stored\":" + (fields.NameStored ? "true" : "false") +
+              ",\"content_length\":" + std::to_string(fields.ContentLength);
+    WriteHeaderRecord(path, "valid", "", "", "", header);
+    return true;
+}
+
+void WriteHeaderFailure(const std::string& path, const std::string& message, const std::string& reason,
+                        const std::string& errorName) {
+    WriteHeaderRecord(path, "failed", reason, errorName, message, "");
+    std::fflush(stdout);
+}
+
+void WriteHeaderSummary(std::uint64_t files, std::uint64_t failed, int exitStatus) {
+    std::printf("{\"summary\":true,\"files\":%llu,\"valid\":%llu,\"failed\":%llu,\"exit_status\":%d}\n",
+                static_cast<unsigned long long>(files), static_cast<unsigned long long>(files - failed),
+                static_cast<unsigned long long>(failed), exitStatus);
+    std::fflush(stdout);
 }
 
 }  // namespace kv::cli

@@ -17,12 +17,13 @@ std::string SystemFailure(const std::string& path, SystemCode code) {
 }
 
 // The absolute path of an existing file or folder; else "" and why not.
-std::string Resolve(const std::string& path, CFileSystem& files, std::string& failure) {
+std::string Resolve(const std::string& path, CFileSystem& files, std::string& failure, int& failureCode) {
     std::string full;
     try {
         full = ExpandPath(files, path);
     } catch (const CWin32Error& error) {
         failure = SystemFailure(path, error.Win32Code);
+        failureCode = error.Win32Code;
         return std::string();
     } catch (const CRuntimeError& error) {
         failure = path + ": " + error.Message();
@@ -31,6 +32,7 @@ std::string Resolve(const std::string& path, CFileSystem& files, std::string& fa
     std::uint32_t attributes = 0;
     if (const SystemCode code = files.GetAttributes(full, attributes)) {
         failure = SystemFailure(path, code);
+        failureCode = code;
         return std::string();
     }
     return full;
@@ -42,13 +44,14 @@ TNamedPaths ResolveNamedPaths(const std::vector<std::string>& paths, CFileSystem
     TNamedPaths named;
     for (const std::string& path : paths) {
         std::string failure;
-        std::string full = Resolve(path, files, failure);
+        int code = 0;
+        std::string full = Resolve(path, files, failure, code);
         if (!full.empty()) {
             named.Resolved.push_back(std::move(full));
             continue;
         }
         user.Error(failure);
-        named.Failures.push_back(TNamedPathFailure{path, failure});
+        named.Failures.push_back(TNamedPathFailure{path, failure, code, {}});
     }
     return named;
 }

@@ -18,6 +18,8 @@ class CConsoleUser;
 struct TNamedPathFailure {
     std::string Path;     // as the user typed it
     std::string Message;  // the line written about it
+    int Code = 0;         // the system's error number; 0: not a system error
+    std::string Reason;   // for logs, when it is not a system error ("" : unreadable)
 };
 
 struct TNamedPaths {

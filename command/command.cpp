@@ -66,6 +66,11 @@ bool TCustomCommand::SetParams(const TCommandParams& params) {
         if (!SetItems(destination, params.Items)) return false;
     }
     SetParentWindow(params.ParentWindow);
+    session_.ExistingFolder = params.ExistingFolder;
+    if (!params.Base.empty()) {
+        const std::string base = ExpandedOrSame(files_, params.Base);
+        for (TCommandItem& item : session_.Items) item.Base = base;
+    }
     return !session_.Items.empty();
 }
 
@@ -104,7 +109,7 @@ bool TCustomCommand::AddItem(std::string path) {
     if (files_.GetAttributes(path, attributes) != 0) return false;
     const bool folder = (attributes & kAttributeDirectory) != 0;
     if (folder) ResolveNetHoodFolder(path);
-    session_.Items.push_back(TCommandItem{path, folder});
+    session_.Items.push_back(TCommandItem{path, folder, {}});
     return true;
 }
 

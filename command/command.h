@@ -28,6 +28,12 @@ struct TCommandParams {
     // whatever it looks like, and the destination folder ("" for none).
     std::vector<std::string> Items;
     std::string DestinationFolder;
+    // A selected folder that exists below the destination already: merged
+    // into, or a new "... - Copy" folder beside it (the desktop's way).
+    TExistingFolder ExistingFolder = TExistingFolder::Merge;
+    // A folder above every item (a list of files below it): its name and the
+    // structure down to each item are kept below the destination; "" for none.
+    std::string Base;
 };
 
 class TCustomCommand {

@@ -8,17 +8,19 @@ namespace kv {
 
 namespace {
 
-// Reads and writes name the container: the output's temporary name means nothing to the user.
+// Reads name the container, writes the output as the user knows it (its
+// temporary name means nothing to them).
 class CRetryingBodyChannel : public CBodyChannel {
 public:
-    CRetryingBodyChannel(CReadingServices& services, const std::string& path, CFile& source, CFile& target)
-        : services_(services), path_(path), source_(source), target_(target) {}
+    CRetryingBodyChannel(CReadingServices& services, const std::string& path, const std::string& outputPath,
+                         CFile& source, CFile& target)
+        : services_(services), path_(path), outputPath_(outputPath), source_(source), target_(target) {}
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t& done) override {
         return services_.Retrying(path_, [&] { return source_.Read(buffer, count, done); });
     }
     bool Write(const void* data, std::uint32_t count) override {
-        return services_.Retrying(path_, [&] { return target_.Write(data, count); });
+        return services_.Retrying(outputPath_, [&] { return target_.Write(data, count); });
     }
     void Consumed(std::uint32_t count) override { services_.TakeWork(count); }
     void Progress() override { services_.UpdateProgress(); }
@@ -26,6 +28,7 @@ public:
 private:
     CReadingServices& services_;
     const std::string& path_;
+    const std::string& outputPath_;
     CFile& source_;
     CFile& target_;
 };
@@ -43,7 +46,7 @@ TBodyResult DecodeBody(CReadingServices& services, const CKey& key, CFile& sourc
     settings.RepairMode = request.RepairMode;
     settings.ContentLength = header.ContentLength;
 
-    CRetryingBodyChannel channel(services, path, source, target);
+    CRetryingBodyChannel channel(services, path, request.OutputPath.empty() ? path : request.OutputPath, source, target);
     const TBodyOutcome outcome = DecodePayload(*chain, channel, settings, storedName);
     if (outcome == TBodyOutcome::Ok) return TBodyResult::Decoded;
     const int invalidCode = InvalidFileCode(outcome);

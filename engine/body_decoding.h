@@ -20,6 +20,7 @@ enum class TBodyResult { Decoded, KeyFailed, Failed };
 struct TBodyRequest {
     bool RepairMode = false;     // keep what decodes of a damaged body
     int CompressionLevel = 1;    // handed to the inflater, which ignores it
+    std::string OutputPath;      // what a failed write names; empty: the container
 };
 
 // "[E:55211] Internal Error." when `key` is empty. `storedName` receives the

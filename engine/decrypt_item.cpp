@@ -18,6 +18,7 @@
 //     user could change meanwhile;
 //   - a run never replaces its own container or an output it wrote itself
 //     (both decided by file identity, not by the text of the names).
+#include <algorithm>
 #include <cctype>
 
 #include "base/errors.h"
@@ -57,6 +58,9 @@ std::string TrustedFolder(const TSessionCommand& command, const CFileItem& item,
 
 TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
     user_.StartItem();
+    itemDone_ = false;
+    itemRepairFile_.clear();
+    itemContentLength_ = 0;
     TFileOutcome outcome;
     TFileInWork work{item};
     const std::string& path = item.Path;
@@ -83,10 +87,18 @@ TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
         // A repair attempt is the last one, whatever it kept.
     } while (result == TBodyResult::KeyFailed && !work.RepairMode);
 
+    if (itemDone_) {
+        user_.RestoreWorkLeft(workBefore - std::min(workBefore, item.Size));
+        user_.UpdateProgress();
+        outcome.Result = TFileResult::Done;
+        user_.NoteReason(TFileReason::Done);
+        return Concluded(outcome);
+    }
     if (result != TBodyResult::Decoded) {
         user_.RestoreWorkLeft(workBefore);
         user_.UpdateProgress();
         if (result == TBodyResult::KeyFailed) outcome.Result = TFileResult::WrongKey;
+        outcome.Output.clear();
         return Concluded(outcome);
     }
     try {
@@ -104,6 +116,10 @@ TFileOutcome TProcessCommand::ProcessItem(const CFileItem& item) {
 TFileOutcome& TProcessCommand::Concluded(TFileOutcome& outcome) {
     outcome.Message = user_.FirstItemMessage();
     if (outcome.Result == TFileResult::Skipped && !outcome.Message.empty()) outcome.Result = TFileResult::Failed;
+    outcome.Reason = user_.FirstReason();
+    outcome.SystemCode = user_.FirstReasonCode();
+    outcome.RepairFile = itemRepairFile_;
+    outcome.Bytes = itemContentLength_;
     return outcome;
 }
 
@@ -199,15 +215,25 @@ void TProcessCommand::DiscardOutputQuietly(COutputFolder& folder, const std::str
 
 TBodyResult TProcessCommand::DecryptFile(CFile& source, const TFileInWork& work, std::string& output) {
     TFileHeader header;
-    if (!headerReader_->Read(source, work.Item.Path, header)) return TBodyResult::Failed;
+    if (!headerReader_->Read(source, work.Item.Path, header)) {
+        user_.NoteReason(TFileReason::NotAContainer);  // unless a read failed or a question was declined first
+        return TBodyResult::Failed;
+    }
+    itemContentLength_ = header.ContentLength;
     if (CProgressView* progress = user_.Progress()) progress->ShowAlgorithms(header.Algorithms);
 
     TOutputNames names;
-    if (!ChooseOutput(source, work, header, names)) return TBodyResult::Failed;
+    if (!ChooseOutput(source, work, header, names)) {
+        if (itemDone_) output = names.Target;
+        return TBodyResult::Failed;
+    }
     std::string storedName;
     const TBodyResult decoded = DecodeInto(source, work, header, names, storedName);
     if (decoded != TBodyResult::Decoded) return decoded;
-    if (!GiveFinalName(work, header, names, storedName)) return TBodyResult::Failed;
+    if (!GiveFinalName(work, header, names, storedName)) {
+        if (itemDone_) output = names.Target;
+        return TBodyResult::Failed;
+    }
     writtenNames_.insert(NameKey(names.Target));
     if (names.Written.IsKnown()) writtenIdentities_.push_back(names.Written);
     RestoreAttributes(*names.Held, work.Attributes, ExtractNamePart(names.Target));
@@ -231,6 +257,7 @@ bool TProcessCommand::ChooseOutput(CFile& source, const TFileInWork& work, const
     if (!OpenOutputFolder(work, names)) return false;
     if (!header.NameStored) {
         names.Target = OutputNameFromEncrypted(names.Folder + ExtractNamePart(path));
+        if (OutputIsDone(names, header)) return false;
         if (!AcceptTarget(path, names)) return false;
     }
     names.Output = FindTemporaryName(names);
@@ -254,6 +281,22 @@ bool TProcessCommand::OpenOutputFolder(const TFileInWork& work, TOutputNames& na
     if (names.Held->GetIdentity(ExtractNamePart(path), there) == 0 && there == names.Source) return true;
     user_.ShowMessageBox(TableNotice(IDS_FILE_REPLACED, {path}), TMessageIcon::Error);
     return false;
+}
+
+// Only the size is compared: a run that was stopped never leaves a partial
+// file under an output's name, so an output of the right size is the one an
+// earlier run completed (or a file the user put there, which is not touched).
+// The size is read by name: nothing is written or removed on its answer.
+bool TProcessCommand::OutputIsDone(const TOutputNames& names, const TFileHeader& header) {
+    if (!Command->SkipDone || ProtectionOf(names) != TProtection::None) return false;
+    TFileAttributeData data;
+    if (services_.Files.GetAttributesEx(names.Target, data) != 0 || (data.Attributes & kAttributeDirectory) != 0) return false;
+    itemDone_ = data.Size == header.ContentLength;
+    return itemDone_;
+}
+
+const std::string& TProcessCommand::ShownOutput(const TOutputNames& names) {
+    return names.Target.empty() ? names.Folder : names.Target;
 }
 
 // Yes or Yes to All (remembered for the session) go on; No skips; Abort ends the run.
@@ -323,8 +366,7 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
     const std::string& path = work.Item.Path;
     const std::string& outputName = names.Output;
     std::unique_ptr<CFile> output;
-    // Questions name the encrypted file in work: the temporary name means nothing to the user.
-    if (!Retrying(path, [&] { return CreateTemporary(names, output); })) return TBodyResult::Failed;
+    if (!Retrying(ShownOutput(names), [&] { return CreateTemporary(names, output); })) return TBodyResult::Failed;
     // From here on the output exists and must end under its final name or be removed.
     TBodyResult result = TBodyResult::Failed;
     bool finished = false;
@@ -332,7 +374,9 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
         TBodyRequest request;
         request.RepairMode = work.RepairMode;
         request.CompressionLevel = Options->CompressionLevel;
+        request.OutputPath = ShownOutput(names);
         result = DecodeBody(*reading_, Options->Key, source, *output, path, header, request, storedName);
+        if (result == TBodyResult::Failed) user_.NoteReason(TFileReason::WrongKey);  // a damaged trailer
         if (result == TBodyResult::Decoded) {
             CopyFileTimes(source, *output);
             CopyPermissions(source, *output);
@@ -340,7 +384,7 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
             if (output->Identity(names.Written) != 0) names.Written = TFileIdentity();
         }
         // A repair file is kept too, so it is flushed like an output.
-        if (result == TBodyResult::Decoded || work.RepairMode) finished = FinishOutput(path, *output);
+        if (result == TBodyResult::Decoded || work.RepairMode) finished = FinishOutput(ShownOutput(names), *output);
     } catch (...) {
         output.reset();
         DiscardOutputQuietly(*names.Held, outputName);
@@ -351,6 +395,7 @@ TBodyResult TProcessCommand::DecodeInto(CFile& source, const TFileInWork& work, 
     if (work.RepairMode && result != TBodyResult::Decoded) {
         const std::string repairName = RepairName(outputName, names.Target, names.Replace);
         if (!finished || !MoveRetry(*names.Held, outputName, repairName)) DiscardOutput(*names.Held, outputName);
+        else itemRepairFile_ = repairName;
         return TBodyResult::KeyFailed;  // what decoded is kept, but the file is not decrypted
     }
     DiscardOutput(*names.Held, outputName);
@@ -385,6 +430,10 @@ bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& 
                 return false;
             }
             names.Target = names.Folder + localName;
+            if (OutputIsDone(names, header)) {
+                DiscardOutput(*names.Held, names.Output);
+                return false;
+            }
             if (!AcceptTarget(path, names)) {
                 DiscardOutput(*names.Held, names.Output);
                 return false;
@@ -394,7 +443,7 @@ bool TProcessCommand::GiveFinalName(const TFileInWork& work, const TFileHeader& 
             DiscardOutput(*names.Held, names.Output);
             return false;
         }
-        if (!PlaceOutput(path, names)) {
+        if (!PlaceOutput(names.Target, names)) {
             std::uint32_t attributes = 0;
             if (names.Held->GetAttributes(ExtractNamePart(names.Output), attributes) == 0)
                 DiscardOutput(*names.Held, names.Output);

@@ -1,8 +1,9 @@
 #pragma once
 // Where the output of a file found in a selected folder goes when the command
 // names a destination folder: the selected folder's own name and the folders
-// below it are recreated under the destination, and a folder of that name
-// that already exists there is not merged into ("B - Copy", "B - Copy (2)").
+// below it are recreated under the destination. A folder of that name that
+// already exists there is merged into, or, where the front end asks for it
+// (a desktop), left alone beside a new one ("B - Copy", "B - Copy (2)").
 #include <string>
 
 namespace kv {

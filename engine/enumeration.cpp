@@ -29,7 +29,7 @@ void TProcessCommand::EnumerateItems() {
         if (entry.IsFolder) {
             user_.EnsureProgress(Options->ShowProgress);
             user_.ShowPreparing();
-            WalkFolder(IncludeTrailingSeparator(entry.Path));
+            WalkFolder(IncludeTrailingSeparator(entry.Path), entry.Base);
             continue;
         }
         TFileAttributeData data;
@@ -41,6 +41,10 @@ void TProcessCommand::EnumerateItems() {
         item->Path = entry.Path;
         item->RootPath = entry.Path;
         item->DestFolder = CanonicalizePath(services_.Files, Command->DestinationFolder);
+        if (!entry.Base.empty()) {
+            item->RootPath = IncludeTrailingSeparator(entry.Base);
+            item->DestFolder = WalkDestinationFrom(entry.Base, entry.Path, false);
+        }
         item->Size = data.Size;
         item->Attributes = data.Attributes;
         item->WriteTime = data.WriteTime;
@@ -52,6 +56,7 @@ void TProcessCommand::EnumerateItems() {
 void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
     if (item->Attributes == kAttributesUnknown || Command->Operation != kOperationDecrypt) return;
     if (!HasExtension(item->Path, kEncryptedExtension)) return;
+    if (TakesFile && !TakesFile(*item)) return;  // another run's share
     if (item->Attributes & kAttributeDevice) {
         // Reading a pipe or a device could wait for ever; it is named, not opened.
         user_.ShowMessageBox(TableNotice(IDS_NOT_REGULAR_FILE, {item->Path}), TMessageIcon::Warning);
@@ -70,15 +75,21 @@ void TProcessCommand::AddIfEncrypted(std::unique_ptr<CFileItem> item) {
 
 std::string TProcessCommand::WalkDestination(const std::string& root, const std::string& path, bool isFolder,
                                              const std::string& copyName) {
-    std::string relative = RelativeDestination(services_.Files, root, path, isFolder);
+    std::string relative = RelativeDestination(services_.Files, walkBase_.empty() ? root : walkBase_, path, isFolder);
     if (!copyName.empty()) relative = ReplaceTopFolder(relative, copyName);
     return CanonicalizePath(services_.Files, JoinBelow(Command->DestinationFolder, relative));
 }
 
-void TProcessCommand::WalkFolder(const std::string& root) {
+std::string TProcessCommand::WalkDestinationFrom(const std::string& base, const std::string& path, bool isFolder) {
+    const std::string relative = RelativeDestination(services_.Files, IncludeTrailingSeparator(base), path, isFolder);
+    return CanonicalizePath(services_.Files, JoinBelow(Command->DestinationFolder, relative));
+}
+
+void TProcessCommand::WalkFolder(const std::string& root, const std::string& base) {
+    walkBase_ = base.empty() ? std::string() : IncludeTrailingSeparator(base);
     std::deque<TListedFolder> queue{TListedFolder{root, TFileIdentity()}};
     std::string copyName;
-    if (!Command->DestinationFolder.empty()) {
+    if (!Command->DestinationFolder.empty() && Command->ExistingFolder == TExistingFolder::NewCopy) {
         const std::string target = JoinBelow(Command->DestinationFolder, RelativeDestination(services_.Files, root, root, true));
         if (services_.Files.FolderExists(target))
             copyName = ExtractNamePart(ExcludeTrailingSeparators(MakeCopyFolderName(services_.Files, target)));

@@ -16,9 +16,12 @@ public:
         return session_.Retrying(path, call);
     }
     TQuestionAnswer AskNewerVersion(const std::string& path, int major, int minor) override {
-        return session_.services_.User.AskNewerVersion(path, major, minor);
+        const TQuestionAnswer answer = session_.services_.User.AskNewerVersion(path, major, minor);
+        if (answer == TQuestionAnswer::No) session_.user_.NoteReason(TFileReason::NewerVersion);
+        return answer;
     }
     void ShowObsoleteVersion(const std::string& path, int major, int minor) override {
+        session_.user_.NoteReason(TFileReason::ObsoleteVersion);
         session_.services_.User.ShowObsoleteVersion(path, major, minor);
     }
     void ShowMessageBox(const TNotice& notice, TMessageIcon icon) override {

@@ -69,6 +69,9 @@ public:
     std::function<std::string(const std::string&)> StoredNameToPath;
     // Each encrypted file of the run, once it is done with: decrypted, or why not.
     std::function<void(const CFileItem&, const TFileOutcome&)> OnFileOutcome;
+    // Chooses the encrypted files this run takes of those it finds (a share
+    // of the work); unset: all of them.
+    std::function<bool(const CFileItem&)> TakesFile;
 
     // The encrypted files the run found (after EnumerateItems).
     const CFileItemList& EncryptedFiles() const { return Files; }
@@ -117,7 +120,8 @@ private:
     bool EnsureFolder(const std::string& base, const std::string& path, const std::string& sourceFolder);
 
     // --- enumeration ------------------------------------------------------------
-    void WalkFolder(const std::string& root);
+    // `base`: the item's Base (its structure from there is kept below the destination).
+    void WalkFolder(const std::string& root, const std::string& base);
     // A folder waiting in a walk: its path, and its identity as its parent's
     // listing gave it (not known for the folder the user named).
     struct TListedFolder {
@@ -133,6 +137,8 @@ private:
     void AddIfEncrypted(std::unique_ptr<CFileItem> item);
     std::string WalkDestination(const std::string& root, const std::string& path, bool isFolder,
                                 const std::string& copyName);
+    // Where the output of `path` goes when the structure below `base` is kept.
+    std::string WalkDestinationFrom(const std::string& base, const std::string& path, bool isFolder);
     // An entry of a folder listing whose details could not be read.
     void ReportUnreadableEntry(const std::string& path, const std::string& name);
 
@@ -176,6 +182,12 @@ private:
     // while it still holds the container in work.
     bool OpenOutputFolder(const TFileInWork& work, TOutputNames& names);
     bool ChooseOutput(CFile& source, const TFileInWork& work, const TFileHeader& header, TOutputNames& names);
+    // With SkipDone: true when `target` is a file of the header's content
+    // length that this run may leave as it is (then the file in work is done).
+    bool OutputIsDone(const TOutputNames& names, const TFileHeader& header);
+    // What errors about the output name: its final name, or its folder while
+    // the name is not known (the temporary name means nothing to the user).
+    static const std::string& ShownOutput(const TOutputNames& names);
     bool ConfirmOverwrite(const std::string& path);
     TBodyResult DecodeInto(CFile& source, const TFileInWork& work, const TFileHeader& header, TOutputNames& names,
                            std::string& storedName);
@@ -225,6 +237,12 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> inputIdentities_;
     std::string folderToFlush_;  // holds new names not yet flushed; empty: none
     std::shared_ptr<COutputFolder> heldToFlush_;  // that folder, as opened for its outputs
+    std::string walkBase_;       // the walk in progress keeps its structure from here; empty: from its root
+    // What the file in work left besides its outcome: its complete output
+    // existed (SkipDone), or a "Repair_" file was kept; its content length.
+    bool itemDone_ = false;
+    std::string itemRepairFile_;
+    std::uint64_t itemContentLength_ = 0;
     int failedFolderFlushes_ = 0;
     std::vector<std::string> unreadPaths_;
     int foldersPassedOver_ = 0;

@@ -54,8 +54,10 @@ int TProcessCommand::ProcessFiles() {
     failedFolderFlushes_ = 0;
     try {
         for (std::size_t i = 0; i < Files.Count(); ++i) {
+            // The front end may stop the run between two files (a batch that cannot succeed).
+            if (i > 0) user_.CheckAbort();
             const TFileOutcome outcome = ProcessItem(Files[i]);
-            if (outcome.Result != TFileResult::Decrypted) ++failures;
+            if (outcome.Result != TFileResult::Decrypted && outcome.Result != TFileResult::Done) ++failures;
             ReportOutcome(Files[i], outcome);
         }
         FlushPendingFolder();

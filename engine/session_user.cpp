@@ -8,6 +8,26 @@
 
 namespace kv {
 
+namespace {
+
+// The cause a table message stands for; None for one that is not a cause.
+TFileReason ReasonOfNotice(const TNotice& notice) {
+    if (!notice.Id) return TFileReason::None;
+    switch (*notice.Id) {
+        case IDS_UNSAFE_STORED_NAME: return TFileReason::UnsafeName;
+        case IDS_NO_TEMPORARY_NAME: return TFileReason::NoTemporaryName;
+        case IDS_OUTPUT_IS_SOURCE:
+        case IDS_OUTPUT_IS_INPUT:
+        case IDS_OUTPUT_WRITTEN_THIS_RUN: return TFileReason::OutputConflict;
+        case IDS_FILE_REPLACED: return TFileReason::FileReplaced;
+        case IDS_SOURCE_NOT_DELETED:
+        case IDS_SOURCE_REPLACED: return TFileReason::NotDeleted;
+        default: return TFileReason::None;
+    }
+}
+
+}  // namespace
+
 CSessionUser::CSessionUser(CUserInteraction& user, CClock& clock) : user_(user), clock_(clock) {}
 
 void CSessionUser::StartRun() {
@@ -64,6 +84,7 @@ TOsErrorAnswer CSessionUser::AskOsError(const std::string& path, int code) {
     TScopedProgressState error(progress_.get(), TProgressState::Error);
     const TOsErrorAnswer answer = user_.AskOsError(path, code);
     if (answer != TOsErrorAnswer::Retry && answer != TOsErrorAnswer::Skip) throw EUserAbort();
+    if (answer == TOsErrorAnswer::Skip) NoteReason(TFileReason::SystemError, code);
     return answer;
 }
 
@@ -73,19 +94,28 @@ TWrongKeyAnswer CSessionUser::AskWrongKey(const std::string& path) {
     switch (answer) {
         case TWrongKeyAnswer::ReenterKey:
         case TWrongKeyAnswer::Skip:
-        case TWrongKeyAnswer::Repair: return answer;
+        case TWrongKeyAnswer::Repair: NoteReason(TFileReason::WrongKey); return answer;
         default: throw EUserAbort();
     }
 }
 
 TQuestionAnswer CSessionUser::AskOverwrite(int operation, const std::string& path) {
     TScopedProgressState paused(progress_.get(), TProgressState::Paused);
-    return user_.AskOverwrite(operation, path);
+    const TQuestionAnswer answer = user_.AskOverwrite(operation, path);
+    if (answer == TQuestionAnswer::No) NoteReason(TFileReason::OutputExists);
+    return answer;
 }
 
 void CSessionUser::ShowMessageBox(const TNotice& notice, TMessageIcon icon) {
     if (firstItemMessage_.empty()) firstItemMessage_ = NoticeText(notice);
+    NoteReason(ReasonOfNotice(notice));
     user_.ShowMessageBox(notice, icon);
+}
+
+void CSessionUser::NoteReason(TFileReason reason, int systemCode) {
+    if (firstReason_ != TFileReason::None || reason == TFileReason::None) return;
+    firstReason_ = reason;
+    firstReasonCode_ = systemCode;
 }
 
 }  // namespace kv

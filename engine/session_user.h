@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/file_outcome.h"
 #include "engine/notice.h"
 #include "engine/progress_tracking.h"
 #include "engine/user_interaction.h"
@@ -64,9 +65,17 @@ public:
 
     // --- the file in work ---------------------------------------------------------
     // A new file is in work: no message shown for it yet.
-    void StartItem() { firstItemMessage_.clear(); }
+    void StartItem() {
+        firstItemMessage_.clear();
+        firstReason_ = TFileReason::None;
+        firstReasonCode_ = 0;
+    }
     // The first message shown since StartItem (its outcome's reason); empty: none.
     const std::string& FirstItemMessage() const { return firstItemMessage_; }
+    // Records why the file in work is not decrypted, unless a cause was met before.
+    void NoteReason(TFileReason reason, int systemCode = 0);
+    TFileReason FirstReason() const { return firstReason_; }
+    int FirstReasonCode() const { return firstReasonCode_; }
 
 private:
     CUserInteraction& user_;
@@ -77,6 +86,8 @@ private:
     std::uint64_t workLeft_ = 0;
     std::uint64_t workTotal_ = 1;  // never 0 while processing
     std::string firstItemMessage_;
+    TFileReason firstReason_ = TFileReason::None;
+    int firstReasonCode_ = 0;
 };
 
 }  // namespace kv

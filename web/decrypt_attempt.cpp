@@ -23,7 +23,7 @@ TAttemptOutcome DecryptAttempt(CBrowserFileSystem& files, CPageEvents& events, c
     if (!files.FolderExists(destination) && files.CreateFolders(destination) != 0) return outcome;
 
     TSessionCommand command;
-    command.Items.push_back(TCommandItem{source, false});
+    command.Items.push_back(TCommandItem{source, false, {}});
     command.DestinationFolder = destination.back() == '/' ? destination : destination + "/";
     command.SourceDisposal = kSourceKeep;
 

@@ -1,6 +1,8 @@
 #include "cli/console_io.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace kv::cli {
@@ -16,5 +18,14 @@ int ReadStandardInputByte(char& byte) {
 }
 
 std::string ErrorNumberText(int code) { return std::strerror(code); }
+
+std::string ErrorNumberName(int code) {
+    const char* name = ::strerrorname_np(code);
+    return name != nullptr ? name : std::to_string(code);
+}
+
+bool IsNameTooLongError(int code) { return code == ENAMETOOLONG; }
+
+bool IsUnwritableDestinationError(int code) { return code == ENOSPC || code == EDQUOT || code == EROFS; }
 
 }  // namespace kv::cli

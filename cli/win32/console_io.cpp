@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "cli/abort_signal.h"
 
@@ -54,6 +55,33 @@ std::string ErrorNumberText(int code) {
     if (buffer != nullptr) ::LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
     return text;
+}
+
+std::string ErrorNumberName(int code) {
+    struct TName {
+        DWORD Code;
+        const char* Name;
+    };
+    // The errors a run meets on files and folders; others go by number.
+    static const TName kNames[] = {
+        {ERROR_FILE_NOT_FOUND, "ERROR_FILE_NOT_FOUND"},   {ERROR_PATH_NOT_FOUND, "ERROR_PATH_NOT_FOUND"},
+        {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED"},     {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT"},
+        {ERROR_SHARING_VIOLATION, "ERROR_SHARING_VIOLATION"}, {ERROR_LOCK_VIOLATION, "ERROR_LOCK_VIOLATION"},
+        {ERROR_HANDLE_DISK_FULL, "ERROR_HANDLE_DISK_FULL"}, {ERROR_DISK_FULL, "ERROR_DISK_FULL"},
+        {ERROR_DISK_QUOTA_EXCEEDED, "ERROR_DISK_QUOTA_EXCEEDED"}, {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE"},
+        {ERROR_FILE_EXISTS, "ERROR_FILE_EXISTS"},         {ERROR_ALREADY_EXISTS, "ERROR_ALREADY_EXISTS"},
+        {ERROR_INVALID_NAME, "ERROR_INVALID_NAME"},
+    };
+    for (const TName& name : kNames)
+        if (name.Code == static_cast<DWORD>(code)) return name.Name;
+    return std::to_string(code);
+}
+
+bool IsNameTooLongError(int code) { return code == ERROR_FILENAME_EXCED_RANGE; }
+
+bool IsUnwritableDestinationError(int code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL || code == ERROR_DISK_QUOTA_EXCEEDED ||
+           code == ERROR_WRITE_PROTECT;
 }
 
 }  // namespace kv::cli

@@ -66,6 +66,8 @@ TEST_F(Kvdecrypt, DecryptsInPlaceDeletingSourcesOrKeepingThemWithKeep) {
     EXPECT_EQ(Tree(), (std::vector<std::string>{"a.txt", "plain.txt", "sub/b original.txt"}));
 }
 
+// A second run into the same destination merges into the folder the first
+// made (no "tree - Copy"): an output there is not replaced unasked.
 TEST_F(Kvdecrypt, DestinationFolderKeepsSourcesAndRecreatesTheTree) {
     Put("tree/x.kve", "x", "x.txt");
     Put("tree/.git/y.kve", "y", "y.txt");
@@ -75,9 +77,11 @@ TEST_F(Kvdecrypt, DestinationFolderKeepsSourcesAndRecreatesTheTree) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(Tree("out"), (std::vector<std::string>{"tree/deep/z.txt", "tree/x.txt"}));
     EXPECT_EQ(Tree().size(), 3u);
-    EXPECT_EQ(RunCli({"--no-recurse", "-t", temp / "out", "--passphrase-file", passFile, temp / "work/tree"}).Status, 0);
-    EXPECT_TRUE(fs::exists(temp / "out/tree - Copy/x.txt"));
-    EXPECT_FALSE(fs::exists(temp / "out/tree - Copy/deep"));
+    Put("tree/new.txt.kve", "new");
+    const TCliResult again = RunCli({"--no-recurse", "-t", temp / "out", "--passphrase-file", passFile, temp / "work/tree"});
+    EXPECT_EQ(again.Status, 1);  // x.txt exists, and nobody said --yes
+    EXPECT_NE(again.Err.find("x.txt: The file already exists."), std::string::npos) << again.Err;
+    EXPECT_EQ(Tree("out"), (std::vector<std::string>{"tree/deep/z.txt", "tree/new.txt", "tree/x.txt"}));
 }
 
 TEST_F(Kvdecrypt, ExitStatusesOfFailuresAndEmptyRuns) {

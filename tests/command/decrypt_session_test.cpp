@@ -35,6 +35,8 @@ struct DecryptSession : testing::Test {
     TOptions options;
     int decrypted = 0;
     std::vector<TFileOutcome> outcomes;  // in the order the files were done with
+    TExistingFolder existingFolder = TExistingFolder::Merge;
+    bool skipDone = false;
 
     DecryptSession() {
         options.IncludeSubfolders = true;
@@ -60,8 +62,11 @@ struct DecryptSession : testing::Test {
     // Runs a session over `arguments` (an item list, "-t" first for a destination).
     int Run(const std::vector<std::string>& arguments) {
         TCommand command(files, NoDesktopShell());
-        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
-        TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
+        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, "", existingFolder, ""});
+        TSessionCommand sessionCommand = command.Session();
+        sessionCommand.SkipDone = skipDone;
+        outcomes.clear();
+        TProcessCommand session(sessionCommand, options, TSessionServices{user, files, clock});
         session.OnFileOutcome = [this](const CFileItem&, const TFileOutcome& outcome) {
             outcomes.push_back(outcome);
             if (outcome.Result == TFileResult::Decrypted) ++decrypted;
@@ -145,6 +150,7 @@ TEST_F(DecryptSession, NothingEncryptedGivesMinusOneWithoutAskingForTheKey) {
 }
 
 TEST_F(DecryptSession, DestinationRecreatesTheTreeBesideAnExistingFolderAndSkipsDotFolders) {
+    existingFolder = TExistingFolder::NewCopy;  // as the desktop asks
     Put("A" + S + "B" + S + "x.kve", Plan("x"));
     Put("A" + S + "B" + S + "sub" + S + "y.kve", Plan("y"));
     Put("A" + S + "B" + S + ".backup" + S + "z.kve", Plan("z"));
@@ -155,6 +161,121 @@ TEST_F(DecryptSession, DestinationRecreatesTheTreeBesideAnExistingFolderAndSkips
         "A/B/.backup/z.kve", "A/B/sub/y.kve", "A/B/x.kve",  // kept: a destination was given
         "out/B - Copy (2)/sub/y", "out/B - Copy (2)/x"};
     EXPECT_EQ(Tree(), expected);
+}
+
+// Unless the front end asks for a copy beside it, an existing folder below
+// the destination is merged into: a second run finds the first run's files.
+TEST_F(DecryptSession, DestinationMergesIntoAnExistingFolderByDefault) {
+    Put("A" + S + "B" + S + "x.kve", Plan("x"));
+    Put("A" + S + "B" + S + "sub" + S + "y.kve", Plan("y"));
+    fs::create_directories(temp / ("out" + S + "B" + S + "sub"));
+    test::WriteWholeFile(temp / ("out" + S + "B" + S + "mine.txt"), "kept");
+    EXPECT_EQ(Run({"-t", temp / "out", temp / ("A" + S + "B")}), 0);
+    const std::vector<std::string> expected{"A/B/sub/y.kve", "A/B/x.kve", "out/B/mine.txt", "out/B/sub/y", "out/B/x"};
+    EXPECT_EQ(Tree(), expected);
+    // The same run again: every output exists, and nobody said to replace it.
+    user.OverwriteAnswers = {TQuestionAnswer::No, TQuestionAnswer::No};
+    EXPECT_EQ(Run({"-t", temp / "out", temp / ("A" + S + "B")}), 2);
+    EXPECT_EQ(Tree(), expected);
+}
+
+// With SkipDone, an output of the header's content length is left as it is
+// and its container counts as done (kept, also in place); any other size is
+// not done and goes the usual way. Outputs named by the container and by the
+// container's own name alike.
+TEST_F(DecryptSession, SkipDonePassesOverCompleteOutputsAndFinishesTheRest) {
+    struct Case {
+        const char* what;
+        std::string stored;   // the name stored in the container; "": none
+        std::string existing; // the output already there; unset: none
+        bool exists;
+        TFileResult result;
+        std::string content;  // the output afterwards
+    };
+    const Case cases[] = {
+        {"complete output, no stored name", "", "YYYY", true, TFileResult::Done, "YYYY"},
+        {"complete output, stored name", "n.txt", "YYYY", true, TFileResult::Done, "YYYY"},
+        {"shorter output", "", "YY", true, TFileResult::Decrypted, "data"},
+        {"shorter output, stored name", "n.txt", "YY", true, TFileResult::Decrypted, "data"},
+        {"no output", "", "", false, TFileResult::Decrypted, "data"},
+    };
+    skipDone = true;
+    for (const bool inPlace : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inPlace ? ", in place" : ", to a destination"));
+            fs::remove_all(temp / "in");
+            fs::remove_all(temp / "out");
+            const std::string source = Put("in" + S + "n.txt.kve", Plan("data", c.stored));
+            const std::string folder = inPlace ? "in" : "out";
+            fs::create_directories(temp / folder);
+            const std::string output = temp / (folder + S + "n.txt");
+            if (c.exists) test::WriteWholeFile(output, c.existing);
+            user.OverwriteAnswers = {TQuestionAnswer::Yes};
+            const int notDecrypted = inPlace ? Run({source}) : Run({"-t", temp / "out", source});
+            EXPECT_EQ(notDecrypted, 0);
+            ASSERT_EQ(outcomes.size(), 1u);
+            EXPECT_EQ(outcomes[0].Result, c.result);
+            EXPECT_EQ(outcomes[0].Output, output);
+            EXPECT_EQ(outcomes[0].Bytes, 4u);
+            EXPECT_EQ(outcomes[0].Reason, c.result == TFileResult::Done ? TFileReason::Done : TFileReason::None);
+            EXPECT_EQ(test::ReadWholeFile(output), c.content);
+            // A done container is kept; a decrypted one goes when decrypted in place.
+            EXPECT_EQ(fs::exists(source), c.result == TFileResult::Done || !inPlace);
+        }
+    }
+}
+
+// Every outcome says why it was not decrypted, and an error about the output
+// names the output, not the container.
+TEST_F(DecryptSession, OutcomesGiveTheirReason) {
+    // Wrong passphrase, skipped.
+    options.Key.SetKey("not the passphrase");
+    Put("w.txt.kve", Plan("secret"));
+    user.WrongKeyAnswers = {TWrongKeyAnswer::Skip};
+    EXPECT_EQ(Run({temp / "w.txt.kve"}), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Reason, TFileReason::WrongKey);
+    options.Key.SetKey(test::kTestPassphrase);
+
+    // Not a container.
+    test::WriteWholeFile(temp / "plain.kve", "just some text, no header");
+    EXPECT_EQ(Run({temp / "plain.kve"}), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Reason, TFileReason::NotAContainer);
+
+    // The output exists and is not replaced.
+    Put("e.txt.kve", Plan("new"));
+    test::WriteWholeFile(temp / "e.txt", "old");
+    user.OverwriteAnswers = {TQuestionAnswer::No};
+    EXPECT_EQ(Run({temp / "e.txt.kve"}), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Reason, TFileReason::OutputExists);
+
+    // A write fails (the disk is full): the question and the reason name the output.
+    fs::create_directories(temp / "out");
+    Put("f.kve", Plan("full", "f.txt"));
+    files.FailCall(test::TFileCall::Write, 28);
+    user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+    EXPECT_EQ(Run({"-t", temp / "out", temp / "f.kve"}), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Reason, TFileReason::SystemError);
+    EXPECT_EQ(outcomes[0].SystemCode, 28);
+    EXPECT_EQ(user.Lines("os-error"), std::vector<std::string>{"os-error " + (temp / ("out" + S)) + " 28"});
+    Put("g.txt.kve", Plan("full"));
+    files.FailCall(test::TFileCall::Flush, 28);
+    user.OsErrorAnswers = {TOsErrorAnswer::Skip};
+    EXPECT_EQ(Run({"-t", temp / "out", temp / "g.txt.kve"}), 1);
+    EXPECT_EQ(user.Lines("os-error").back(), "os-error " + (temp / ("out" + S + "g.txt")) + " 28");
+
+    // A repair names the file it kept.
+    TContainerPlan damaged = Plan("damaged content that is long enough");
+    damaged.Crc = 1;
+    Put("d.txt.kve", damaged);
+    user.WrongKeyAnswers = {TWrongKeyAnswer::Repair};
+    EXPECT_EQ(Run({temp / "d.txt.kve"}), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Reason, TFileReason::WrongKey);
+    EXPECT_EQ(outcomes[0].RepairFile, temp / "Repair_d.txt");
 }
 
 TEST_F(DecryptSession, TheShellLearnsOfEveryFileAndFolderTheRunMakesOrRemoves) {
@@ -299,7 +420,7 @@ TEST_F(DecryptSession, CancelDuringTheBodyRemovesThePartialOutputAndKeepsFinishe
     Put("a.kve", Plan("small", "small.txt"));
     std::vector<std::string> arguments{temp / "a.kve", temp / "big.kve"};
     TCommand command(files, NoDesktopShell());
-    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
+    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, "", TExistingFolder::Merge, ""});
     options.Key.Wipe(1);
     TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
     user.Passphrase = test::kTestPassphrase;
@@ -353,7 +474,7 @@ TEST_F(DecryptSession, TheTemporaryNameSearchIsBounded) {
     Put("t.kve", Plan("content", "t.txt"));
     CAllNamesTaken taken(SystemFileSystem());
     TCommand command(taken, NoDesktopShell());
-    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList({temp.Path()}), 0, {}, ""});
+    command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList({temp.Path()}), 0, {}, "", TExistingFolder::Merge, ""});
     TProcessCommand session(command.Session(), options, TSessionServices{user, taken, clock});
     EXPECT_EQ(session.Execute(), 1);
     ASSERT_EQ(user.Lines("message error").size(), 1u);

@@ -42,7 +42,7 @@ struct TRun {
         options.IncludeSubfolders = true;
         options.Key.SetKey(test::kTestPassphrase);
         TCommand command(files, NoDesktopShell());
-        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, ""});
+        command.SetParams(TCommandParams{kOperationDecrypt, JoinItemList(arguments), 0, {}, "", TExistingFolder::Merge, ""});
         TProcessCommand session(command.Session(), options, TSessionServices{user, files, clock});
         result = session.Execute();
         return result;
@@ -131,9 +131,9 @@ TEST(Durability, AFailedCloseOrFlushKeepsTheContainerAndLeavesNoOutput) {
 }
 
 // A failure while the output is created, flushed, closed or named is asked
-// about under the encrypted file's name: the temporary name means nothing to
-// the user.
-TEST(Durability, QuestionsAboutTheOutputNameTheEncryptedFile) {
+// about under the output's final name, not the container's (the error is
+// about the destination) nor the temporary name (it means nothing to the user).
+TEST(Durability, QuestionsAboutTheOutputNameTheOutput) {
     for (const TFileCall call : {TFileCall::CreateNew, TFileCall::Flush, TFileCall::Close, TFileCall::Move}) {
         SCOPED_TRACE(static_cast<int>(call));
         test::CTempFolder temp;
@@ -145,8 +145,7 @@ TEST(Durability, QuestionsAboutTheOutputNameTheEncryptedFile) {
         EXPECT_EQ(run.Execute(files, {temp.Path()}), 1);
         const std::vector<std::string> asked = run.user.Lines("os-error");
         ASSERT_FALSE(asked.empty()) << testing::PrintToString(run.user.Log);
-        EXPECT_NE(asked[0].find("k.txt.kve"), std::string::npos) << asked[0];
-        EXPECT_EQ(asked[0].find("XX"), std::string::npos) << asked[0];
+        EXPECT_EQ(asked[0], "os-error " + (temp / "k.txt") + " 5");
     }
 }
 

@@ -79,7 +79,7 @@ struct CWalk {
         options.IncludeSubfolders = recurse;
         command.Operation = kOperationDecrypt;
         command.SourceDisposal = kSourceKeep;
-        command.Items.push_back(TCommandItem{root, true});
+        command.Items.push_back(TCommandItem{root, true, {}});
         session = std::make_unique<TProcessCommand>(command, options, TSessionServices{user, files, clock});
         session->EnumerateItems();
     }
@@ -166,7 +166,7 @@ TEST(UnreadEntries, ANamedFileWhoseIdentityCannotBeReadIsAmongThePathsNotRead) {
     TSessionCommand command;
     command.Operation = kOperationDecrypt;
     command.SourceDisposal = kSourceKeep;
-    command.Items.push_back(TCommandItem{file, false});
+    command.Items.push_back(TCommandItem{file, false, {}});
     TProcessCommand session(command, options, TSessionServices{user, files, clock});
     session.EnumerateItems();
     EXPECT_EQ(user.Lines("os-error"), std::vector<std::string>{"os-error " + file + " 5"});

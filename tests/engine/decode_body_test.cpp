@@ -245,7 +245,7 @@ struct TProgressRun {
     explicit TProgressRun(const std::string& container) {
         const std::string path = folder / "item.kve";
         test::WriteWholeFile(path, container);
-        command.Items.push_back(TCommandItem{path, false});
+        command.Items.push_back(TCommandItem{path, false, {}});
         options.ShowProgress = true;
         options.Key.SetKey(test::kTestPassphrase);
     }

@@ -40,6 +40,8 @@ int RunItems(const std::string& itemsText, HWND parent, const std::string* passp
     params.Operation = kOperationDecrypt;
     params.ItemsText = itemsText;
     params.ParentWindow = reinterpret_cast<std::uintptr_t>(parent);
+    // The user sees the destination: an earlier run's folder stays apart.
+    params.ExistingFolder = TExistingFolder::NewCopy;
     CWindowsDesktopShell desktop;
     TCommand command(SystemFileSystem(), desktop);
     command.SetParams(params);
