@@ -10,6 +10,8 @@ import functools
 import http.server
 import os
 import random
+import shutil
+import urllib.request
 import re
 import subprocess
 import sys
@@ -556,10 +558,12 @@ const e = document.activeElement;
 if (!e || e === document.body) return null;
 const shown = e.type === 'file' ? document.querySelector(`label[for="${e.id}"]`) : e;
 const r = shown.getBoundingClientRect();
-const inside = r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 &&
-  r.right <= window.innerWidth && r.bottom <= window.innerHeight;
+// Scrolled into view to a fraction of a pixel.
+const inside = r.width > 0 && r.height > 0 && r.left >= -1 && r.top >= -1 &&
+  r.right <= window.innerWidth + 1 && r.bottom <= window.innerHeight + 1;
 const style = getComputedStyle(shown);
-return [e.id || e.tagName + ': ' + e.textContent.trim(), inside, style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0];
+return [e.id || e.tagName + ': ' + e.textContent.trim(), inside, style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0,
+        [r.left, r.top, r.right, r.bottom, window.scrollY]];
 """
 
 
@@ -602,9 +606,9 @@ def case_zoom_200(page, made, shots):
                 reached.setdefault(focused[0], tuple(focused[1:]))
         missing = [c for c in controls if c not in reached]
         assert not missing, f'Tab never reaches {missing} (reached {list(reached)})'
-        hidden = [name for name, (inside, marked) in reached.items() if not inside]
+        hidden = [(name, place) for name, (inside, marked, place) in reached.items() if not inside]
         assert not hidden, f'focused but not in view: {hidden}'
-        unmarked = [name for name, (inside, marked) in reached.items() if not marked]
+        unmarked = [name for name, (inside, marked, place) in reached.items() if not marked]
         assert not unmarked, f'focused without a focus mark: {unmarked}'
         page.driver.execute_script('window.scrollTo(0, 0)')
         page.shot(shots, 'zoom-200-results-en')
@@ -612,14 +616,11 @@ def case_zoom_200(page, made, shots):
         page.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
 
-def is_hidden(page, element_id):
-    return page.driver.execute_script(f"return document.getElementById('{element_id}').hidden")
-
-
-def status_text(page, source):
+def status_text(page, source, whole=False):
+    """The status shown for `source` (`whole`: its whole line)."""
     return page.driver.execute_script("""
         const item = [...document.querySelectorAll('[data-kv-source]')].find(e => e.dataset.kvSource === arguments[0]);
-        return item ? item.querySelector('.status').textContent : null;""", source)
+        return item ? (arguments[1] ? item : item.querySelector('.status')).textContent : null;""", source, whole)
 
 
 def case_status_lines(page, made, shots):
@@ -797,7 +798,7 @@ def case_downloaded_and_left(page, made, shots):
           .querySelector('a[download]').click();""")
     page.wait(lambda: len(page.stored() or []) == 1, 'the downloaded output removed', timeout=20)
     page.wait(lambda: os.path.exists(saved) and open(saved, 'rb').read() == made.content[first], 'the whole download')
-    assert 'Downloaded' in status_line(page, 'first.txt.kve'), status_line(page, 'first.txt.kve')
+    assert 'Downloaded' in status_text(page, 'first.txt.kve', True), status_text(page, 'first.txt.kve', True)
     page.add_files([big])
     page.type_passphrase(PASSPHRASE)
     page.start()
@@ -808,10 +809,39 @@ def case_downloaded_and_left(page, made, shots):
     page.wait(lambda: page.stored() == [], 'nothing left in the private file system', timeout=20)
 
 
-def status_line(page, source):
-    return page.driver.execute_script("""
-        const item = [...document.querySelectorAll('[data-kv-source]')].find(e => e.dataset.kvSource === arguments[0]);
-        return item ? item.textContent : null;""", source)
+def case_worker_cannot_load(page, made, shots):
+    """A Worker that cannot load (here the module is missing from the host)
+    says so and why; the file stays waiting."""
+    broken = os.path.join(made.folder, 'broken-site')
+    shutil.rmtree(broken, ignore_errors=True)
+    shutil.copytree(page.site, broken)
+    os.remove(os.path.join(broken, 'kvdecrypt.js'))
+    server = serve(broken)
+    try:
+        sample = made.make('broken/sample.txt.kve', text_like(2_000, 95))
+        broken_page = Page(page.driver, f'http://127.0.0.1:{server.server_address[1]}/index.html')
+        broken_page.open()
+        broken_page.add_files([sample])
+        broken_page.type_passphrase(PASSPHRASE)
+        broken_page.start()
+        notice = broken_page.wait(lambda: broken_page.text('kv-notice'), 'the reason shown', timeout=20)
+        assert notice.startswith('The decrypting engine could not start: ') and len(notice) > 40, notice
+        assert status_text(broken_page, 'sample.txt.kve') == 'Waiting', status_text(broken_page, 'sample.txt.kve')
+        assert not page.driver.execute_script("return document.getElementById('kv-cancel').disabled === false")
+    finally:
+        server.shutdown()
+
+
+def case_texts_in_markup(page, made, shots):
+    """The page's texts are in its markup before any script runs (nothing
+    moves when the script fills them in)."""
+    page.open()
+    with urllib.request.urlopen(page.url) as response:
+        html = response.read().decode('utf-8')
+    marked = re.findall(r'<[a-z0-9]+ [^>]*data-text="(\w+)"[^>]*>([^<]*)<', html)
+    assert marked and all(content.strip() for _, content in marked), [symbol for symbol, content in marked
+                                                                      if not content.strip()]
+
 
 
 CASES = [
@@ -832,6 +862,7 @@ CASES = [
     ('200 % zoom, keyboard only', case_zoom_200),
     ('the status lines tell the truth', case_status_lines),
     ('accessibility: names, targets, contrast', case_accessibility),
+    ('the texts in the markup', case_texts_in_markup),
 ]
 
 
@@ -926,7 +957,9 @@ def main():
                                 ('Save all into a chosen folder', case_save_all),
                                 ('the Worker under the page\'s policy', case_worker_policy),
                                 ('downloaded and left outputs removed', case_downloaded_and_left),
-                                ('the status lines tell the truth', case_status_lines)):
+                                ('the status lines tell the truth', case_status_lines),
+                                ('a Worker that cannot load', case_worker_cannot_load),
+                                ('the texts in the markup', case_texts_in_markup)):
                 runs.append(('from a host: ' + title, case, host, True))
             for title, case, url, hosted in runs:
                 if args.only and args.only not in title:
@@ -935,6 +968,7 @@ def main():
                 try:
                     page = Page(driver, url)
                     page.downloads = os.path.join(folder, 'downloads')
+                    page.site = args.site
                     case(page, made, None if hosted else args.shots)
                     if hosted:
                         check_store(page)
