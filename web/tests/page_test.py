@@ -804,9 +804,12 @@ def case_downloaded_and_left(page, made, shots):
     page.start()
     page.wait(lambda: len(page.stored() or []) == 2 and page.driver.execute_script(
         "return document.getElementById('kv-total').value > 0"), 'the big output being written')
+    page.driver.execute_script('window.kvBeforeLeaving = true')
     page.driver.get(page.url.rsplit('/', 1)[0] + '/no-such-page')
     page.driver.back()
     page.wait(lambda: page.stored() == [], 'nothing left in the private file system', timeout=20)
+    restored = page.driver.execute_script('return window.kvBeforeLeaving === true')
+    print(f'        (the page came back {"from the back-forward cache" if restored else "loaded anew"})')
 
 
 def case_worker_cannot_load(page, made, shots):
