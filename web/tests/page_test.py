@@ -671,8 +671,7 @@ def case_status_lines(page, made, shots):
     working = [state for state in seen[0] if state.startswith('Decrypting ')]
     assert working and all(re.fullmatch(r'Decrypting \d+ %', state) for state in working), seen[0]
     speeds = [line for line in seen[1] if line]
-    assert speeds and all(re.fullmatch(r'\d+\.\d MB/s, (\d+ s|\d+ min \d+ s|\d+ h \d+ min) left', line)
-                          for line in speeds), speeds
+    assert speeds and all(SPEED_LINE.fullmatch(line) for line in speeds), speeds
     gaps = [later - earlier for earlier, later in zip(seen[2], seen[2][1:])]
     assert all(gap >= 4000 for gap in gaps), f'announced every {gaps} ms'
     assert page.text('kv-speed') == '', 'left after the run: ' + page.text('kv-speed')
@@ -684,6 +683,32 @@ def case_status_lines(page, made, shots):
     check_outputs(page, made, {'big.bin.kve': ('decrypted', 'big.bin', big),
                                'small.txt.kve': ('decrypted', 'small.txt', small),
                                'plain.txt': ('notEncrypted', None, None)})
+
+
+# "12.3 MB/s, 45 s left", "…, 3 min 20 s left", "…, 2 h 5 min left".
+SPEED_LINE = re.compile(r'\d+\.\d MB/s, ([1-5]?\d s|[1-5]?\d min [1-5]?\d s|\d+ h [1-5]?\d min) left')
+
+
+def case_time_left(page, made, shots):
+    """Long times left are told in minutes and hours: the page's clock runs
+    a thousand times faster than real time, so a run of seconds looks like
+    one of hours."""
+    big = made.make('slow/big.bin.kve', binary(24 << 20, 63), '--stored', '--initials', 'BRTG')
+    page.open()
+    page.add_files([big])
+    page.type_passphrase(PASSPHRASE)
+    page.driver.execute_script("""
+        const real = performance.now.bind(performance);
+        performance.now = () => real() * 1000;
+        window.kvSpeeds = new Set();
+        const line = document.getElementById('kv-speed');
+        new MutationObserver(() => kvSpeeds.add(line.textContent))
+          .observe(line, { childList: true, subtree: true, characterData: true });""")
+    page.start()
+    page.wait_settled(1)
+    speeds = [line for line in page.driver.execute_script('return [...kvSpeeds]') if line]
+    assert speeds and all(SPEED_LINE.fullmatch(line) for line in speeds), speeds
+    assert any(' h ' in line or ' min ' in line for line in speeds), speeds
 
 
 # WCAG contrast of two "rgb(...)" colours.
@@ -866,6 +891,7 @@ CASES = [
     ('the status lines tell the truth', case_status_lines),
     ('accessibility: names, targets, contrast', case_accessibility),
     ('the texts in the markup', case_texts_in_markup),
+    ('times left in minutes and hours', case_time_left),
 ]
 
 
