@@ -191,6 +191,11 @@
     return bytes;
   }
 
+  // Without the private file system (a page opened from disk, or a browser
+  // without it) outputs are Blobs the browser holds in memory: a run larger
+  // than this says so as it starts.
+  const kMemoryWarning = 256 * 1024 * 1024;
+
   // Decrypt: starts a run, or goes on with the one a question paused (the
   // file asked about is tried again with the passphrase typed now).
   async function start() {
@@ -219,6 +224,10 @@
     $('kv-start').disabled = true;
     keepFocus();
     await storeReady;
+    if (!store.root && runBytes > kMemoryWarning) {
+      notice = ['IDS_WEB_IN_MEMORY', Math.round(runBytes / 1e6)];
+      showStatus();
+    }
     if (!ensureWorker()) return;
     next();
   }

@@ -711,6 +711,24 @@ def case_time_left(page, made, shots):
     assert any(' h ' in line or ' min ' in line for line in speeds), speeds
 
 
+def case_memory_notice(page, made, shots):
+    """Opened from disk, outputs are held in memory: a large run says so, with
+    how much, as it starts (cancelled here once said)."""
+    size = 272 << 20
+    path = os.path.join(made.folder, 'large', 'large.bin.kve')
+    if not os.path.exists(path):
+        made.make('large/large.bin.kve', bytes(size), '--stored', '--initials', 'R')
+    page.open()
+    page.add_files([path])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    notice = page.wait(lambda: page.text('kv-notice'), 'the memory notice')
+    assert notice.startswith("The decrypted files are kept in the browser's memory (285 MB this time)"), notice
+    page.click('kv-cancel')
+    page.wait_settled(1)
+    assert page.text('kv-notice') == notice, page.text('kv-notice')
+
+
 # WCAG contrast of two "rgb(...)" colours.
 CONTRAST_SCRIPT = """
 const luminance = (css) => {
@@ -892,6 +910,7 @@ CASES = [
     ('accessibility: names, targets, contrast', case_accessibility),
     ('the texts in the markup', case_texts_in_markup),
     ('times left in minutes and hours', case_time_left),
+    ('a large run from disk says it is held in memory', case_memory_notice),
 ]
 
 
