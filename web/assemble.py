@@ -3,11 +3,13 @@
 self-contained HTML file (style, texts, page script, Worker and module
 inlined) that works opened from disk. Both forbid every connection."""
 import argparse
+import json
 import base64
 import hashlib
 import os
 import re
 import shutil
+from html import escape as html_escape
 
 SITE_FILES = ['index.html', 'style.css', 'app.js', 'worker.js']
 
@@ -29,6 +31,22 @@ def replace_block(html, name, replacement):
     return pattern.sub(lambda _: replacement, html)
 
 
+def fill_texts(html, texts):
+    """Each element marked data-text="SYMBOL" gets its English text in the
+    markup, so that nothing moves when the script fills in the texts."""
+    def fill(match):
+        symbol = match.group(2)
+        if symbol not in texts:
+            raise SystemExit(f'assemble: no text {symbol}')
+        return match.group(1) + html_escape(re.sub(r'&(.)', r'\1', texts[symbol]), quote=False) + match.group(3)
+    return re.sub(r'(<[a-z0-9]+ [^>]*data-text="(\w+)"[^>]*>)(</)', fill, html)
+
+
+def english_texts(path):
+    text = open(path, encoding='utf-8').read()
+    return json.loads(text[text.index('{'):text.rindex('}') + 1])['en']
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ('--page', '--module', '--texts', '--site', '--single'):
@@ -36,13 +54,17 @@ def main():
     args = parser.parse_args()
     read = lambda path: open(path, encoding='utf-8').read()
 
+    html = fill_texts(read(os.path.join(args.page, 'index.html')), english_texts(args.texts))
     os.makedirs(args.site, exist_ok=True)
     for name in SITE_FILES:
-        shutil.copyfile(os.path.join(args.page, name), os.path.join(args.site, name))
+        if name == 'index.html':
+            with open(os.path.join(args.site, name), 'w', encoding='utf-8') as f:
+                f.write(html)
+        else:
+            shutil.copyfile(os.path.join(args.page, name), os.path.join(args.site, name))
     shutil.copyfile(args.module, os.path.join(args.site, 'kvdecrypt.js'))
     shutil.copyfile(args.texts, os.path.join(args.site, 'texts.js'))
 
-    html = read(os.path.join(args.page, 'index.html'))
     style = inline_safe('style.css', read(os.path.join(args.page, 'style.css')))
     page_script = inline_safe('app.js', read(args.texts) + '\n' + read(os.path.join(args.page, 'app.js')))
     worker = inline_safe('worker.js', read(args.module) + '\n' + read(os.path.join(args.page, 'worker.js')))

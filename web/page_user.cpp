@@ -3,6 +3,7 @@
 #include "texts/ui_text.h"
 #include "base/version.h"
 #include "platform/system_error.h"
+#include "web/fixed_notice_text.h"
 
 namespace kv::web {
 
@@ -47,7 +48,7 @@ TWrongKeyAnswer CPageUser::AskWrongKey(const std::string&) {
 // Each attempt writes into a folder of its own, so a name is never taken.
 TQuestionAnswer CPageUser::AskOverwrite(int, const std::string&) { return TQuestionAnswer::Yes; }
 
-void CPageUser::ShowMessageBox(const TNotice& notice, TMessageIcon) { events_.Message(NoticeText(notice)); }
+void CPageUser::ShowMessageBox(const TNotice& notice, TMessageIcon) { events_.Message(PageNoticeText(notice)); }
 
 TQuestionAnswer CPageUser::AskNewerVersion(const std::string&, int, int) {
     if (answers_ & kAnswerNewerYes) return TQuestionAnswer::Yes;

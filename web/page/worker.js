@@ -4,7 +4,8 @@
 // `store` below); where that is not offered, they go back as Blobs made of
 // parts, which the browser may keep on disk.
 'use strict';
-if (typeof KVModule === 'undefined') importScripts('kvdecrypt.js');  // the separate-files page
+// The page starts this script from a blob, after the module (inlined in the
+// single file, imported from the page's own address in the separate files).
 
 const kPartSize = 4 << 20;
 const reader = new FileReaderSync();
@@ -251,4 +252,4 @@ Promise.all([KVModule(), openStore()]).then(([instance]) => {
   module = instance;
   self.postMessage({ type: 'ready' });
   drain();
-});
+}, (error) => self.postMessage({ type: 'startFailed', text: String(error && error.message || error) }));

@@ -10,6 +10,9 @@ import functools
 import http.server
 import os
 import random
+import shutil
+import urllib.request
+import re
 import subprocess
 import sys
 import tempfile
@@ -235,6 +238,12 @@ def case_wrong_then_right(page, made, shots, language='en'):
     page.shot(shots, f'idle-{language}')
     page.type_passphrase(WRONG)
     page.start()
+    # The question names its file, which is marked in the list as the one asked about.
+    page.wait(lambda: not page.driver.execute_script("return document.getElementById('kv-question').hidden"), 'question')
+    assert 'first.txt.kve' in page.text('kv-question-text'), page.text('kv-question-text')
+    asked = page.driver.execute_script(
+        "return [...document.querySelectorAll('[data-kv-source][aria-current]')].map(e => e.dataset.kvSource)")
+    assert asked == ['first.txt.kve'], asked
     page.click('kv-reenter')
     page.shot(shots, f'passphrase-{language}')
     page.type_passphrase(PASSPHRASE + Keys.ENTER)
@@ -243,14 +252,24 @@ def case_wrong_then_right(page, made, shots, language='en'):
     check_outputs(page, made, {'first.txt.kve': ('decrypted', 'first.txt', first),
                                'second.txt.kve': ('decrypted', 'second.txt', second)})
     page.shot(shots, f'results-{language}')
+    assert page.driver.find_element(By.ID, 'kv-passphrase').get_attribute('value') == '', 'passphrase kept after the run'
     third = made.make('key/third.txt.kve', text_like(1000, 5), passphrase='another one')
     page.add_files([third])
+    page.type_passphrase(PASSPHRASE)
     page.start()
-    page.click('kv-skip')
+    # Escape gives the safe answer: Skip File; focus stays on a control.
+    page.wait(lambda: not page.driver.execute_script("return document.getElementById('kv-question').hidden"), 'question')
+    assert 'third.txt.kve' in page.text('kv-question-text'), page.text('kv-question-text')
+    ActionChains(page.driver).send_keys(Keys.ESCAPE).perform()
     page.wait_settled(3)
     assert dict(page.statuses())['third.txt.kve'] == 'skipped'
-    expected = {'en': 'Successfully decrypted 2 files.', 'es': 'Se han desencriptado 2 archivos correctamente.'}[language]
-    assert page.text('kv-summary') == expected, page.text('kv-summary')
+    focused = page.wait(lambda: page.driver.execute_script(
+        "const e = document.activeElement; return e && e !== document.body && !e.disabled && e.id"), 'focus on a control')
+    assert focused == 'kv-start', focused
+    decrypted = {'en': 'Successfully decrypted 2 files.', 'es': 'Se han desencriptado 2 archivos correctamente.'}[language]
+    not_decrypted = {'en': 'not decrypted', 'es': 'no se desencriptaron'}[language]
+    summary = page.text('kv-summary')
+    assert summary.startswith(decrypted) and not_decrypted in summary, summary
 
 
 def case_damaged_invalid_versions(page, made, shots, language='en'):
@@ -277,6 +296,9 @@ def case_damaged_invalid_versions(page, made, shots, language='en'):
                                'obsolete.kve': ('failed', None, None)})
     listing = page.text('kv-list')
     assert '[E:16668] Error in file "invalid.kve".' in listing, listing
+    if language == 'es':
+        spanish = '[E:16668] Error en el archivo "invalid.kve": no se ha encontrado la cabecera del archivo.'
+        assert spanish in listing, listing
     wrong_key = {'en': 'The password specified is wrong, or the file is corrupted.',
                  'es': 'La contraseña especificada es incorrecta, o el archivo está corrompido.'}[language]
     assert wrong_key in listing, listing
@@ -309,6 +331,7 @@ def case_cancel(page, made, shots, language='en'):
     page.wait_settled(1)
     check_outputs(page, made, {'big.bin.kve': ('skipped', None, None)})
     page.add_files([small])
+    page.type_passphrase(PASSPHRASE)
     page.start()
     page.wait_settled(2)
     check_outputs(page, made, {'big.bin.kve': ('skipped', None, None), 'small.txt.kve': ('decrypted', 'small.txt', small)})
@@ -340,8 +363,10 @@ def case_store_cleared(page, made, shots):
     check_outputs(page, made, {'sample.txt.kve': ('decrypted', 'sample.txt', sample)})
     check_store(page)
     assert len(page.stored()) == 1, page.stored()
+    page.type_passphrase('typed again')
     page.click('kv-clear')
     page.wait(lambda: page.stored() == [], 'outputs removed by Clear', timeout=10)
+    assert page.driver.find_element(By.ID, 'kv-passphrase').get_attribute('value') == '', 'passphrase kept after Clear'
 
 
 def case_narrow_and_keyboard(page, made, shots):
@@ -424,7 +449,8 @@ done(drop.defaultPrevented);
 
 def case_drop(page, made, shots):
     """Files dropped on the drop area are taken; a dropped folder is walked
-    through its entries and keeps its folders; other files are left alone."""
+    through its entries and keeps its folders; a file given on its own that
+    is not encrypted is listed as such, one found in a folder is passed over."""
     a = made.make('drop/a.txt.kve', text_like(12_000, 31))
     b = made.make('drop/b.bin.kve', binary(90_000, 32), '--stored', '--initials', 'RG')
     c = made.make('drop/c.txt.kve', text_like(4_000, 33), '--initials', 'T')
@@ -438,15 +464,16 @@ def case_drop(page, made, shots):
         document.body.appendChild(input);""")
     page.driver.find_element(By.ID, 'kv-test-files').send_keys('\n'.join([a, b, c, notes]))
     assert page.driver.execute_async_script(DROP_SCRIPT, 'files'), 'the drop was not taken by the page'
-    page.wait(lambda: len(page.statuses()) == 3, 'three dropped files listed')
+    page.wait(lambda: len(page.statuses()) == 4, 'four dropped files listed')
     page.type_passphrase(PASSPHRASE)
     page.start()
-    page.wait_settled(3)
+    page.wait_settled(4)
     check_outputs(page, made, {'a.txt.kve': ('decrypted', 'a.txt', a), 'b.bin.kve': ('decrypted', 'b.bin', b),
-                               'c.txt.kve': ('decrypted', 'c.txt', c)})
+                               'c.txt.kve': ('decrypted', 'c.txt', c), 'notes.txt': ('notEncrypted', None, None)})
     page.click('kv-clear')
     assert page.driver.execute_async_script(DROP_SCRIPT, 'entries'), 'the drop was not taken by the page'
-    page.wait(lambda: len(page.statuses()) == 3, 'the dropped folder listed')
+    page.wait(lambda: len(page.statuses()) == 3, 'the dropped folder listed (its other file passed over)')
+    page.type_passphrase(PASSPHRASE)
     page.start()
     page.wait_settled(3)
     check_outputs(page, made, {'dropped/a.txt.kve': ('decrypted', 'a.txt', a),
@@ -531,10 +558,12 @@ const e = document.activeElement;
 if (!e || e === document.body) return null;
 const shown = e.type === 'file' ? document.querySelector(`label[for="${e.id}"]`) : e;
 const r = shown.getBoundingClientRect();
-const inside = r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 &&
-  r.right <= window.innerWidth && r.bottom <= window.innerHeight;
+// Scrolled into view to a fraction of a pixel.
+const inside = r.width > 0 && r.height > 0 && r.left >= -1 && r.top >= -1 &&
+  r.right <= window.innerWidth + 1 && r.bottom <= window.innerHeight + 1;
 const style = getComputedStyle(shown);
-return [e.id || e.tagName + ': ' + e.textContent.trim(), inside, style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0];
+return [e.id || e.tagName + ': ' + e.textContent.trim(), inside, style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0,
+        [r.left, r.top, r.right, r.bottom, window.scrollY]];
 """
 
 
@@ -577,14 +606,288 @@ def case_zoom_200(page, made, shots):
                 reached.setdefault(focused[0], tuple(focused[1:]))
         missing = [c for c in controls if c not in reached]
         assert not missing, f'Tab never reaches {missing} (reached {list(reached)})'
-        hidden = [name for name, (inside, marked) in reached.items() if not inside]
+        hidden = [(name, place) for name, (inside, marked, place) in reached.items() if not inside]
         assert not hidden, f'focused but not in view: {hidden}'
-        unmarked = [name for name, (inside, marked) in reached.items() if not marked]
+        unmarked = [name for name, (inside, marked, place) in reached.items() if not marked]
         assert not unmarked, f'focused without a focus mark: {unmarked}'
         page.driver.execute_script('window.scrollTo(0, 0)')
         page.shot(shots, 'zoom-200-results-en')
     finally:
         page.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+
+def status_text(page, source, whole=False):
+    """The status shown for `source` (`whole`: its whole line)."""
+    return page.driver.execute_script("""
+        const item = [...document.querySelectorAll('[data-kv-source]')].find(e => e.dataset.kvSource === arguments[0]);
+        return item ? (arguments[1] ? item : item.querySelector('.status')).textContent : null;""", source, whole)
+
+
+def case_status_lines(page, made, shots):
+    """The page says what is true: Decrypt with nothing says so; a file that is
+    not encrypted is listed as such; a passphrase error stays and the file
+    stays waiting; no summary before a run ends; the file being decrypted
+    shows its state and percent; focus moves to Cancel, not the page; the
+    speed line (minutes and hours, not only seconds) goes when the run ends."""
+    big = made.make('truth/big.bin.kve', binary(32 << 20, 61), '--stored', '--initials', 'BRTG')
+    small = made.make('truth/small.txt.kve', text_like(8_000, 62))
+    plain = os.path.join(made.folder, 'truth', 'plain.txt')
+    with open(plain, 'w') as f:
+        f.write('not encrypted')
+    page.open()
+    page.start()
+    assert page.text('kv-notice') == 'Choose the encrypted files (.kve) to decrypt first.', page.text('kv-notice')
+    assert page.text('kv-summary') == '', page.text('kv-summary')
+    page.add_files([big, small, plain])
+    assert dict(page.statuses()) == {'big.bin.kve': None, 'small.txt.kve': None, 'plain.txt': 'notEncrypted'}
+    assert status_text(page, 'plain.txt') == 'Not an encrypted file (.kve)', status_text(page, 'plain.txt')
+    assert page.text('kv-summary') == '', page.text('kv-summary')
+    page.type_passphrase('snowman \u2603')
+    page.start()
+    notice = page.text('kv-notice')
+    assert notice.startswith('The passphrase has a character that the encrypted files cannot hold'), notice
+    time.sleep(0.5)
+    assert page.text('kv-notice') == notice and page.text('kv-summary') == '', (page.text('kv-notice'), page.text('kv-summary'))
+    assert status_text(page, 'big.bin.kve') == 'Waiting', status_text(page, 'big.bin.kve')
+    page.type_passphrase(PASSPHRASE)
+    page.driver.execute_script("""
+        window.kvSeen = { states: new Set(), speeds: new Set(), announced: [] };
+        const list = document.getElementById('kv-list');
+        new MutationObserver(() => {
+          const item = [...list.querySelectorAll('[data-kv-source]')].find(e => e.dataset.kvSource === 'big.bin.kve');
+          if (item) kvSeen.states.add(item.querySelector('.status').textContent);
+        }).observe(list, { childList: true, subtree: true, characterData: true });
+        new MutationObserver(() => kvSeen.speeds.add(document.getElementById('kv-speed').textContent))
+          .observe(document.getElementById('kv-speed'), { childList: true, subtree: true, characterData: true });
+        new MutationObserver(() => { if (document.getElementById('kv-announce').textContent) kvSeen.announced.push(performance.now()); })
+          .observe(document.getElementById('kv-announce'), { childList: true, subtree: true, characterData: true });""")
+    page.start()
+    focused = page.driver.execute_script('return document.activeElement.id')
+    assert focused == 'kv-cancel', f'focus after Decrypt: {focused!r}'
+    assert page.text('kv-summary') == '', 'a summary while the run goes on: ' + page.text('kv-summary')
+    page.wait_settled(3)
+    seen = page.driver.execute_script(
+        'return [[...kvSeen.states], [...kvSeen.speeds], kvSeen.announced]')
+    working = [state for state in seen[0] if state.startswith('Decrypting ')]
+    assert working and all(re.fullmatch(r'Decrypting \d+ %', state) for state in working), seen[0]
+    speeds = [line for line in seen[1] if line]
+    assert speeds and all(SPEED_LINE.fullmatch(line) for line in speeds), speeds
+    gaps = [later - earlier for earlier, later in zip(seen[2], seen[2][1:])]
+    assert all(gap >= 4000 for gap in gaps), f'announced every {gaps} ms'
+    assert page.text('kv-speed') == '', 'left after the run: ' + page.text('kv-speed')
+    assert page.text('kv-notice') == '', page.text('kv-notice')
+    assert page.text('kv-summary') == 'Successfully decrypted 2 files.', page.text('kv-summary')
+    assert page.driver.execute_script('return document.activeElement.id') == 'kv-start'
+    page.start()
+    assert page.text('kv-notice') == 'No file of the list is waiting to be decrypted.', page.text('kv-notice')
+    check_outputs(page, made, {'big.bin.kve': ('decrypted', 'big.bin', big),
+                               'small.txt.kve': ('decrypted', 'small.txt', small),
+                               'plain.txt': ('notEncrypted', None, None)})
+
+
+# "12.3 MB/s, 45 s left", "…, 3 min 20 s left", "…, 2 h 5 min left".
+SPEED_LINE = re.compile(r'\d+\.\d MB/s, ([1-5]?\d s|[1-5]?\d min [1-5]?\d s|\d+ h [1-5]?\d min) left')
+
+
+def case_time_left(page, made, shots):
+    """Long times left are told in minutes and hours: the page's clock runs
+    a thousand times faster than real time, so a run of seconds looks like
+    one of hours."""
+    big = made.make('slow/big.bin.kve', binary(24 << 20, 63), '--stored', '--initials', 'BRTG')
+    page.open()
+    page.add_files([big])
+    page.type_passphrase(PASSPHRASE)
+    page.driver.execute_script("""
+        const real = performance.now.bind(performance);
+        performance.now = () => real() * 1000;
+        window.kvSpeeds = new Set();
+        const line = document.getElementById('kv-speed');
+        new MutationObserver(() => kvSpeeds.add(line.textContent))
+          .observe(line, { childList: true, subtree: true, characterData: true });""")
+    page.start()
+    page.wait_settled(1)
+    speeds = [line for line in page.driver.execute_script('return [...kvSpeeds]') if line]
+    assert speeds and all(SPEED_LINE.fullmatch(line) for line in speeds), speeds
+    assert any(' h ' in line or ' min ' in line for line in speeds), speeds
+
+
+def case_memory_notice(page, made, shots):
+    """Opened from disk, outputs are held in memory: a large run says so, with
+    how much, as it starts (cancelled here once said)."""
+    size = 272 << 20
+    path = os.path.join(made.folder, 'large', 'large.bin.kve')
+    if not os.path.exists(path):
+        made.make('large/large.bin.kve', bytes(size), '--stored', '--initials', 'R')
+    page.open()
+    page.add_files([path])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    notice = page.wait(lambda: page.text('kv-notice'), 'the memory notice')
+    assert notice.startswith("The decrypted files are kept in the browser's memory (285 MB this time)"), notice
+    page.click('kv-cancel')
+    page.wait_settled(1)
+    assert page.text('kv-notice') == notice, page.text('kv-notice')
+
+
+# WCAG contrast of two "rgb(...)" colours.
+CONTRAST_SCRIPT = """
+const luminance = (css) => {
+  const [r, g, b] = css.match(/[\\d.]+/g).slice(0, 3).map(Number).map((v) => v / 255)
+    .map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const [a, b] = [luminance(arguments[0]), luminance(arguments[1])];
+return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+"""
+
+
+def case_accessibility(page, made, shots):
+    """Beyond the automatic rules: the progress bar and every download link
+    are named (the link after its file), targets are at least 44 px, and the
+    focus mark (3:1) and the warning and failure colours (4.5:1) stand out in
+    both colour schemes."""
+    good = made.make('a11y/report.txt.kve', text_like(4_000, 71))
+    bad = made.make('a11y/other.txt.kve', text_like(4_000, 72), passphrase='another one')
+    for scheme, background in (('light', 'rgb(255, 255, 255)'), ('dark', 'rgb(18, 18, 18)')):
+        page.driver.execute_cdp_cmd('Emulation.setEmulatedMedia',
+                                    {'features': [{'name': 'prefers-color-scheme', 'value': scheme}]})
+        try:
+            page.open()
+            page.add_files([good, bad])
+            page.type_passphrase(PASSPHRASE)
+            page.start()
+            page.click('kv-skip')
+            page.wait_settled(2)
+            names = page.driver.execute_script("""
+                const progress = document.getElementById('kv-total');
+                return [progress.labels.length ? progress.labels[0].textContent : '',
+                        [...document.querySelectorAll('a[download]')].map(a => a.getAttribute('aria-label'))];""")
+            assert names[0] == 'Progress of the run', names
+            assert names[1] == ['Download report.txt'], names
+            small = page.driver.execute_script("""
+                const targets = [...document.querySelectorAll('button, .button, select, label.show, a[download]')]
+                  .filter((e) => !e.closest('[hidden]') && e.getClientRects().length);
+                return targets.map((e) => [e.id || e.textContent.trim(), e.getBoundingClientRect()])
+                  .filter(([, r]) => r.width < 44 || r.height < 44).map(([n, r]) => `${n} ${r.width}x${r.height}`);""")
+            assert not small, f'targets under 44 px: {small}'
+            page.driver.execute_script("document.getElementById('kv-caps').hidden = false")
+            colours = page.driver.execute_script("""
+                document.getElementById('kv-passphrase').focus();
+                const style = (selector, property) => getComputedStyle(document.querySelector(selector))[property];
+                return { focus: style('#kv-passphrase', 'outlineColor'),
+                         skipped: style('[data-kv-status=skipped] .status', 'color'), caps: style('#kv-caps', 'color') };""")
+            for what, colour, needed in (('focus mark', colours['focus'], 3), ('Skipped', colours['skipped'], 4.5),
+                                         ('Caps Lock notice', colours['caps'], 4.5)):
+                ratio = page.driver.execute_script(CONTRAST_SCRIPT, colour, background)
+                assert ratio >= needed, f'{scheme}: {what} {colour} on {background} is {ratio:.2f}:1'
+            page.shot(shots, f'accessibility-{scheme}')
+        finally:
+            page.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
+
+
+def case_worker_policy(page, made, shots):
+    """Served as separate files, the page's Worker starts from a blob and so is
+    under the page's policy: from such a Worker, a script or a request to
+    another address is refused (nothing reaches that address)."""
+    other = serve_counting()
+    try:
+        sample = made.make('policy/sample.txt.kve', text_like(3_000, 81))
+        page.open()
+        page.add_files([sample])
+        page.type_passphrase(PASSPHRASE)
+        page.start()
+        page.wait_settled(1)
+        workers = [t['url'] for t in page.driver.execute_cdp_cmd('Target.getTargets', {})['targetInfos']
+                   if t['type'] == 'worker']
+        assert workers and all(url.startswith('blob:') for url in workers), f"the page's Workers: {workers}"
+        elsewhere = f'http://127.0.0.1:{other.server_address[1]}/'
+        result = page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const probe = `
+              const tried = {};
+              try { importScripts('${arguments[0]}probe.js'); tried.script = 'loaded'; } catch (e) { tried.script = e.name; }
+              try { const x = new XMLHttpRequest(); x.open('GET', '${arguments[0]}probe.txt', false); x.send();
+                    tried.request = 'sent ' + x.status; } catch (e) { tried.request = e.name; }
+              postMessage(tried);`;
+            const url = URL.createObjectURL(new Blob([probe], { type: 'text/javascript' }));
+            const worker = new Worker(url);
+            worker.onmessage = (event) => done(event.data);
+            worker.onerror = (event) => done({ error: event.message });""", elsewhere)
+        assert result.get('script') != 'loaded' and not str(result.get('request', '')).startswith('sent'), result
+        assert other.hits == [], f'requests reached another address: {other.hits}'
+    finally:
+        other.shutdown()
+
+
+def case_downloaded_and_left(page, made, shots):
+    """Served from a host: an output kept in the private file system is
+    removed once downloaded (and the download is whole); leaving the page
+    (here to another page, then back) removes the outputs kept and the
+    partial output of the file being decrypted."""
+    first = made.make('left/first.txt.kve', text_like(300_000, 91))
+    second = made.make('left/second.txt.kve', text_like(20_000, 92))
+    big = made.make('left/big.bin.kve', binary(48 << 20, 93), '--stored', '--initials', 'BRTG')
+    page.open()
+    page.add_files([first, second])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait_settled(2)
+    assert len(page.stored()) == 2, page.stored()
+    saved = os.path.join(page.downloads, 'first.txt')
+    if os.path.exists(saved):
+        os.remove(saved)
+    page.driver.execute_script("""
+        [...document.querySelectorAll('[data-kv-source]')].find(e => e.dataset.kvSource === 'first.txt.kve')
+          .querySelector('a[download]').click();""")
+    page.wait(lambda: len(page.stored() or []) == 1, 'the downloaded output removed', timeout=20)
+    page.wait(lambda: os.path.exists(saved) and open(saved, 'rb').read() == made.content[first], 'the whole download')
+    assert 'Downloaded' in status_text(page, 'first.txt.kve', True), status_text(page, 'first.txt.kve', True)
+    page.add_files([big])
+    page.type_passphrase(PASSPHRASE)
+    page.start()
+    page.wait(lambda: len(page.stored() or []) == 2 and page.driver.execute_script(
+        "return document.getElementById('kv-total').value > 0"), 'the big output being written')
+    page.driver.execute_script('window.kvBeforeLeaving = true')
+    page.driver.get(page.url.rsplit('/', 1)[0] + '/no-such-page')
+    page.driver.back()
+    page.wait(lambda: page.stored() == [], 'nothing left in the private file system', timeout=20)
+    restored = page.driver.execute_script('return window.kvBeforeLeaving === true')
+    print(f'        (the page came back {"from the back-forward cache" if restored else "loaded anew"})')
+
+
+def case_worker_cannot_load(page, made, shots):
+    """A Worker that cannot load (here the module is missing from the host)
+    says so and why; the file stays waiting."""
+    broken = os.path.join(made.folder, 'broken-site')
+    shutil.rmtree(broken, ignore_errors=True)
+    shutil.copytree(page.site, broken)
+    os.remove(os.path.join(broken, 'kvdecrypt.js'))
+    server = serve(broken)
+    try:
+        sample = made.make('broken/sample.txt.kve', text_like(2_000, 95))
+        broken_page = Page(page.driver, f'http://127.0.0.1:{server.server_address[1]}/index.html')
+        broken_page.open()
+        broken_page.add_files([sample])
+        broken_page.type_passphrase(PASSPHRASE)
+        broken_page.start()
+        notice = broken_page.wait(lambda: broken_page.text('kv-notice'), 'the reason shown', timeout=20)
+        assert notice.startswith('The decrypting engine could not start: ') and len(notice) > 40, notice
+        assert status_text(broken_page, 'sample.txt.kve') == 'Waiting', status_text(broken_page, 'sample.txt.kve')
+        assert not page.driver.execute_script("return document.getElementById('kv-cancel').disabled === false")
+    finally:
+        server.shutdown()
+
+
+def case_texts_in_markup(page, made, shots):
+    """The page's texts are in its markup before any script runs (nothing
+    moves when the script fills them in)."""
+    page.open()
+    with urllib.request.urlopen(page.url) as response:
+        html = response.read().decode('utf-8')
+    marked = re.findall(r'<[a-z0-9]+ [^>]*data-text="(\w+)"[^>]*>([^<]*)<', html)
+    assert marked and all(content.strip() for _, content in marked), [symbol for symbol, content in marked
+                                                                      if not content.strip()]
+
 
 
 CASES = [
@@ -603,6 +906,11 @@ CASES = [
     ('a stored name in the files\' code page', case_stored_name_code_page),
     ('files and a folder dropped', case_drop),
     ('200 % zoom, keyboard only', case_zoom_200),
+    ('the status lines tell the truth', case_status_lines),
+    ('accessibility: names, targets, contrast', case_accessibility),
+    ('the texts in the markup', case_texts_in_markup),
+    ('times left in minutes and hours', case_time_left),
+    ('a large run from disk says it is held in memory', case_memory_notice),
 ]
 
 
@@ -630,8 +938,37 @@ def new_driver(downloads):
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
 
 
+def serve_counting():
+    """A server at another address that only notes what reaches it."""
+    class Counting(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            server.hits.append(self.path)
+            self.send_response(200)
+            self.send_header('Access-Control-Allow-Origin', '*')
+            self.end_headers()
+            self.wfile.write(b'self.kvProbe = 1;')
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Counting)
+    server.hits = []
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# The header the README tells hosts to send with the page's files.
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'README.md')
+HOST_POLICY = next(line.split(':', 1)[1].strip() for line in open(README, encoding='utf-8')
+                   if line.startswith('Content-Security-Policy:'))
+
+
 def serve(folder):
     class Quiet(http.server.SimpleHTTPRequestHandler):
+        def end_headers(self):
+            self.send_header('Content-Security-Policy', HOST_POLICY)
+            super().end_headers()
+
         def log_message(self, *args):
             pass
 
@@ -665,7 +1002,12 @@ def main():
                                 ('damaged, invalid, obsolete and newer files', case_damaged_invalid_versions),
                                 ('Cancel, then another run', case_cancel),
                                 ('leftovers and Clear', case_store_cleared),
-                                ('Save all into a chosen folder', case_save_all)):
+                                ('Save all into a chosen folder', case_save_all),
+                                ('the Worker under the page\'s policy', case_worker_policy),
+                                ('downloaded and left outputs removed', case_downloaded_and_left),
+                                ('the status lines tell the truth', case_status_lines),
+                                ('a Worker that cannot load', case_worker_cannot_load),
+                                ('the texts in the markup', case_texts_in_markup)):
                 runs.append(('from a host: ' + title, case, host, True))
             for title, case, url, hosted in runs:
                 if args.only and args.only not in title:
@@ -673,6 +1015,8 @@ def main():
                 driver.get_log('performance')
                 try:
                     page = Page(driver, url)
+                    page.downloads = os.path.join(folder, 'downloads')
+                    page.site = args.site
                     case(page, made, None if hosted else args.shots)
                     if hosted:
                         check_store(page)
