@@ -12,8 +12,9 @@ bool TProcessCommand::DeleteRetry(const std::string& path) {
     return true;
 }
 
+// Asked about under the new name: the old one is a temporary name, which means nothing to the user.
 bool TProcessCommand::MoveRetry(const std::string& from, const std::string& to) {
-    if (!Retrying(from, [&] { return services_.Files.Move(from, to); })) return false;
+    if (!Retrying(to, [&] { return services_.Files.Move(from, to); })) return false;
     services_.User.FileSystemChanged(TFileChange::Renamed, from, to);
     return true;
 }
