@@ -83,9 +83,9 @@ TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "-0" || argument == "--null") {
             options.NulSeparated = true;
         } else if (argument == "--shard") {
-            const std::string spec = value(argument);
-            options.Shard = ParseShard(spec, [](const char* name) { return std::getenv(name); });
-            if (!options.Shard) Refuse(IDS_CLI_BAD_SHARD, spec);
+            const std::string share = value(argument);
+            options.Shard = ParseShard(share, [](const char* name) { return std::getenv(name); });
+            if (!options.Shard) Refuse(IDS_CLI_BAD_SHARD, share);
         } else if (argument == "--no-recurse") {
             options.Recurse = false;
         } else if (argument == "--test") {

@@ -23,22 +23,22 @@ std::optional<TShard> Checked(std::optional<std::uint64_t> index, std::optional<
 
 }  // namespace
 
-std::optional<TShard> ParseShard(const std::string& spec, const TEnvironment& environment) {
-    if (spec == "env") {
+std::optional<TShard> ParseShard(const std::string& share, const TEnvironment& environment) {
+    if (share == "env") {
         const char* value = environment("KVDECRYPT_SHARD");
         return value == nullptr || std::string(value) == "env" ? std::nullopt : ParseShard(value, environment);
     }
-    if (spec == "slurm") {
+    if (share == "slurm") {
         const std::optional<std::uint64_t> id = ParseIndex(environment("SLURM_ARRAY_TASK_ID"));
         const char* min = environment("SLURM_ARRAY_TASK_MIN");
         const std::optional<std::uint64_t> first = min == nullptr ? std::optional<std::uint64_t>(0) : ParseIndex(min);
         if (!id || !first || *id < *first) return std::nullopt;
         return Checked(*id - *first, ParseIndex(environment("SLURM_ARRAY_TASK_COUNT")));
     }
-    const std::size_t slash = spec.find('/');
+    const std::size_t slash = share.find('/');
     if (slash == std::string::npos) return std::nullopt;
-    const std::string index = spec.substr(0, slash);
-    const std::optional<std::uint64_t> count = ParseIndex(spec.c_str() + slash + 1);
+    const std::string index = share.substr(0, slash);
+    const std::optional<std::uint64_t> count = ParseIndex(share.c_str() + slash + 1);
     if (index == "k8s") return Checked(ParseIndex(environment("JOB_COMPLETION_INDEX")), count);
     return Checked(ParseIndex(index.c_str()), count);
 }

@@ -23,7 +23,7 @@ using TEnvironment = std::function<const char*(const char* name)>;
 // array's task (SLURM_ARRAY_TASK_ID less SLURM_ARRAY_TASK_MIN, of
 // SLURM_ARRAY_TASK_COUNT); "k8s/N": an indexed Job's JOB_COMPLETION_INDEX of
 // N. Nothing when the text or the variables do not give a share.
-std::optional<TShard> ParseShard(const std::string& spec, const TEnvironment& environment);
+std::optional<TShard> ParseShard(const std::string& share, const TEnvironment& environment);
 
 // The key a container is shared out by: `path` below the parent of the
 // folder `root` it was found in (or named by), with '/' separators.

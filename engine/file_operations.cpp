@@ -13,8 +13,9 @@ bool TProcessCommand::DeleteRetry(COutputFolder& folder, const std::string& path
     return true;
 }
 
+// Asked about under the new name: the old one is a temporary name, which means nothing to the user.
 bool TProcessCommand::MoveRetry(COutputFolder& folder, const std::string& from, const std::string& to) {
-    if (!Retrying(from, [&] { return folder.Move(ExtractNamePart(from), ExtractNamePart(to)); })) return false;
+    if (!Retrying(to, [&] { return folder.Move(ExtractNamePart(from), ExtractNamePart(to)); })) return false;
     services_.User.FileSystemChanged(TFileChange::Renamed, from, to);
     return true;
 }

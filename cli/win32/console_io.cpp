@@ -57,6 +57,9 @@ std::string ErrorNumberText(int code) {
     return text;
 }
 
+// ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers define.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
 std::string ErrorNumberName(int code) {
     struct TName {
         DWORD Code;
@@ -68,7 +71,7 @@ std::string ErrorNumberName(int code) {
         {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED"},     {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT"},
         {ERROR_SHARING_VIOLATION, "ERROR_SHARING_VIOLATION"}, {ERROR_LOCK_VIOLATION, "ERROR_LOCK_VIOLATION"},
         {ERROR_HANDLE_DISK_FULL, "ERROR_HANDLE_DISK_FULL"}, {ERROR_DISK_FULL, "ERROR_DISK_FULL"},
-        {ERROR_DISK_QUOTA_EXCEEDED, "ERROR_DISK_QUOTA_EXCEEDED"}, {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE"},
+        {kDiskQuotaExceeded, "ERROR_DISK_QUOTA_EXCEEDED"}, {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE"},
         {ERROR_FILE_EXISTS, "ERROR_FILE_EXISTS"},         {ERROR_ALREADY_EXISTS, "ERROR_ALREADY_EXISTS"},
         {ERROR_INVALID_NAME, "ERROR_INVALID_NAME"},
     };
@@ -80,7 +83,7 @@ std::string ErrorNumberName(int code) {
 bool IsNameTooLongError(int code) { return code == ERROR_FILENAME_EXCED_RANGE; }
 
 bool IsUnwritableDestinationError(int code) {
-    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL || code == ERROR_DISK_QUOTA_EXCEEDED ||
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL || code == kDiskQuotaExceeded ||
            code == ERROR_WRITE_PROTECT;
 }
 

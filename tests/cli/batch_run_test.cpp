@@ -28,10 +28,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A path as a JSON string holds it (Windows' separators escaped).
+std::string Json(const std::string& path) {
+    std::string text;
+    for (const char c : path) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return text;
+}
+
 // The --json record of `source` (its first), or "".
 std::string RecordOf(const std::string& out, const std::string& source) {
     for (const std::string& line : Lines(out))
-        if (line.find("{\"source\":\"" + source + "\"") == 0) return line;
+        if (line.find("{\"source\":\"" + Json(source) + "\"") == 0) return line;
     return std::string();
 }
 
@@ -132,7 +139,7 @@ TEST_F(BatchRun, JsonNamesTestOutputsRepairFilesAndHeaders) {
     TCliResult run = RunCli({"--json", "--test", "--passphrase-file", passFile, temp / "work"});
     EXPECT_EQ(run.Status, 0) << run.Err;
     std::string record = RecordOf(run.Out, temp / Native("work/a.kve"));
-    EXPECT_TRUE(Has(record, "\"output\":\"" + temp / Native("work/alpha.txt") + "\",\"status\":\"verified\"") &&
+    EXPECT_TRUE(Has(record, "\"output\":\"" + Json(temp / Native("work/alpha.txt")) + "\",\"status\":\"verified\"") &&
                 Has(record, "\"bytes\":5"))
         << record;
     EXPECT_FALSE(fs::exists(temp / "work/alpha.txt"));
@@ -155,7 +162,7 @@ TEST_F(BatchRun, JsonNamesTestOutputsRepairFilesAndHeaders) {
     EXPECT_EQ(run.Status, 1) << run.Err;
     record = RecordOf(run.Out, temp / Native("work/d.txt.kve"));
     EXPECT_TRUE(Has(record, "\"reason\":\"wrong_passphrase\"") &&
-                Has(record, "\"repair\":\"" + temp / Native("work/Repair_d.txt") + "\""))
+                Has(record, "\"repair\":\"" + Json(temp / Native("work/Repair_d.txt")) + "\""))
         << record;
 }
 

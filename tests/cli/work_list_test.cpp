@@ -26,7 +26,7 @@ using cli::TShard;
 
 TEST(Shard, SharesAreReadFromTheOptionOrTheScheduler) {
     struct Case {
-        const char* spec;
+        const char* text;
         std::map<std::string, std::string> environment;
         std::optional<std::pair<int, int>> share;
     };
@@ -54,11 +54,11 @@ TEST(Shard, SharesAreReadFromTheOptionOrTheScheduler) {
             const auto found = c.environment.find(name);
             return found == c.environment.end() ? nullptr : found->second.c_str();
         };
-        const std::optional<TShard> shard = ParseShard(c.spec, environment);
-        ASSERT_EQ(shard.has_value(), c.share.has_value()) << c.spec;
+        const std::optional<TShard> shard = ParseShard(c.text, environment);
+        ASSERT_EQ(shard.has_value(), c.share.has_value()) << c.text;
         if (shard) {
-            EXPECT_EQ(shard->Index, static_cast<std::uint64_t>(c.share->first)) << c.spec;
-            EXPECT_EQ(shard->Count, static_cast<std::uint64_t>(c.share->second)) << c.spec;
+            EXPECT_EQ(shard->Index, static_cast<std::uint64_t>(c.share->first)) << c.text;
+            EXPECT_EQ(shard->Count, static_cast<std::uint64_t>(c.share->second)) << c.text;
         }
     }
 }
