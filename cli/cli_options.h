@@ -14,7 +14,7 @@ enum class TMode { Decrypt, Test, Info, SelfTest, Help, Version };
 struct TCliOptions {
     TMode Mode = TMode::Decrypt;
     std::vector<std::string> Paths;
-    std::string TargetFolder;              // -t; empty: in place
+    std::string TargetFolder;              // -t, --target-directory; empty: in place
     bool Keep = false;                     // -k: keep the encrypted files
     std::optional<std::string> PassphraseFile;  // "-" = standard input
     std::optional<int> PassphraseDescriptor;    // --passphrase-fd
@@ -27,6 +27,7 @@ struct TCliOptions {
     std::optional<TLanguage> Language;     // --lang; else from the environment
     bool Quiet = false;
     bool Verbose = false;
+    bool Progress = false;                 // --progress: the progress line also without a terminal
 };
 
 // A mistake on the command line; the text is ready to show.

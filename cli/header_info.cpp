@@ -20,25 +20,45 @@ bool Refuse(const std::string& path, const std::string& why) {
     return false;
 }
 
-}  // namespace
-
-bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
+// The header's fields and algorithm names; false with why not (a system
+// error's text, or empty when it is no valid header).
+bool ReadHeader(CFileSystem& files, const std::string& path, THeaderFields& fields, STRINGS& names, std::string& why) {
     std::unique_ptr<CFile> file;
-    if (const SystemCode code = files.OpenForReading(path, TShareMode::ShareRead, file))
-        return Refuse(path, ErrorNumberText(code));
+    if (const SystemCode code = files.OpenForReading(path, TShareMode::ShareRead, file)) {
+        why = ErrorNumberText(code);
+        return false;
+    }
     std::uint8_t scan[kHeaderScanSize] = {};
     std::uint32_t read = 0;
-    if (const SystemCode code = file->Read(scan, kHeaderScanSize, read)) return Refuse(path, ErrorNumberText(code));
-    const THeaderFields fields = ParseHeaderFields(scan, read, kFileMarker);
-    STRINGS names;
-    bool valid = IsCompleteHeader(fields, read);
-    if (valid) {
-        try {
-            SetAlgorithmsList(fields.Initials, names);
-        } catch (const std::exception&) {
-            valid = false;
-        }
+    if (const SystemCode code = file->Read(scan, kHeaderScanSize, read)) {
+        why = ErrorNumberText(code);
+        return false;
     }
+    fields = ParseHeaderFields(scan, read, kFileMarker);
+    if (!IsCompleteHeader(fields, read)) return false;
+    try {
+        SetAlgorithmsList(fields.Initials, names);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsContainer(CFileSystem& files, const std::string& path) {
+    THeaderFields fields;
+    STRINGS names;
+    std::string why;
+    return ReadHeader(files, path, fields, names, why);
+}
+
+bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
+    THeaderFields fields;
+    STRINGS names;
+    std::string why;
+    const bool valid = ReadHeader(files, path, fields, names, why);
+    if (!valid && !why.empty()) return Refuse(path, why);
     if (!valid) return Refuse(path, UiText(IDS_CLI_INFO_INVALID));
     std::string algorithms;
     for (const std::string& name : names) algorithms += (algorithms.empty() ? "" : " + ") + name;

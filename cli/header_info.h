@@ -12,4 +12,7 @@ namespace kv::cli {
 // (with a message on standard error) when it is not a valid container header.
 bool PrintHeaderInfo(CFileSystem& files, const std::string& path);
 
+// Whether the file at `path` starts with a valid container header.
+bool IsContainer(CFileSystem& files, const std::string& path);
+
 }  // namespace kv::cli
