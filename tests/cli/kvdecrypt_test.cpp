@@ -18,6 +18,9 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("Usage: kvdecrypt [OPTIONS] [--] PATH..."), std::string::npos);
     EXPECT_NE(help.Out.find("130 aborted"), std::string::npos);
+    // The passphrase switch is visible to others: the help says so and where to turn.
+    EXPECT_NE(help.Out.find("other\nusers in the process list"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("use\n--passphrase-fd or --passphrase-file"), std::string::npos) << help.Out;
     EXPECT_EQ(RunCli({"--lang", "es", "--help"}).Out.find("Uso: kvdecrypt"), 0u);
     EXPECT_EQ(RunCli({"--version"}).Out, "kvdecrypt 5.3.0\n");
     EXPECT_EQ(RunCli({"-V"}).Out, "kvdecrypt 5.3.0\n");

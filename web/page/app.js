@@ -15,6 +15,8 @@
     let next = 0;
     return text(symbol).replace(/%s/g, (mark) => (next < values.length ? String(values[next++]) : mark));
   }
+  // A text that counts: its singular (the symbol ending in _ONE) for 1.
+  const formatCount = (symbol, count) => format(count === 1 ? `${symbol}_ONE` : symbol, count);
 
   const items = [];   // { id, name, dir, file, sent, status, messages, answers, attempts, output, li, done }
   let worker = null;
@@ -336,7 +338,7 @@
 
   function showSummary() {
     const decrypted = items.filter((item) => item.status === 'decrypted').length;
-    $('kv-summary').textContent = items.length && !running ? format('IDS_DECRYPTED_COUNT', decrypted) : '';
+    $('kv-summary').textContent = items.length && !running ? formatCount('IDS_DECRYPTED_COUNT', decrypted) : '';
     $('kv-save-all').hidden = decrypted === 0;
   }
 
