@@ -32,7 +32,8 @@ std::string FormatDuration(std::uint64_t seconds) {
 CConsoleProgress::CConsoleProgress(CConsoleUser& user)
     : user_(user),
       draws_(user.Settings().ProgressForced || (user.Settings().Interactive && !user.Settings().Quiet)),
-      redraws_(user.Settings().ProgressOnTerminal), started_(std::chrono::steady_clock::now()) {}
+      redraws_(user.Settings().ProgressOnTerminal),
+      started_(std::chrono::steady_clock::now()) {}
 
 CConsoleProgress::~CConsoleProgress() {
     if (draws_) user_.ClearProgressLine();
@@ -94,7 +95,8 @@ void CConsoleProgress::Redraw(bool force) {
         line += speed;
         double left = total > done ? (total - done) / bytesPerSecond : 0;
         if (filesDone > 0 && fileCount_ > filesDone)
-            left = std::max(left, seconds * static_cast<double>(fileCount_ - filesDone) / static_cast<double>(filesDone));
+            left =
+                std::max(left, seconds * static_cast<double>(fileCount_ - filesDone) / static_cast<double>(filesDone));
         if (left > 0) line += "  " + FormatDuration(static_cast<std::uint64_t>(left)) + " " + UiText(IDS_CLI_TIME_LEFT);
     }
     if (!path_.empty()) line += "  " + Printable(ShortenedTail(ExtractNamePart(path_), kShownNameCharacters));

@@ -94,9 +94,7 @@ int CConsoleUser::Choose(const std::vector<TChoice>& choices) {
 namespace {
 
 // An answer from its caption; its key is the caption's access key.
-TChoice Answer(TextId caption) {
-    return {WithoutAccessMark(UiText(caption)), AccessKey(UiText(caption))};
-}
+TChoice Answer(TextId caption) { return {WithoutAccessMark(UiText(caption)), AccessKey(UiText(caption))}; }
 
 // The same answer for every later file: the upper case of its key.
 TChoice ForAll(TextId caption, TextId single) {

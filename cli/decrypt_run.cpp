@@ -105,8 +105,10 @@ std::optional<int> PrepareTargetFolder(const TCliOptions& options, CFileSystem& 
     if (options.TargetFolder.empty() || system.FolderExists(options.TargetFolder)) return std::nullopt;
     if (options.Mode == TMode::Test) return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
     if (const SystemCode code = system.CreateFolders(options.TargetFolder))
-        return Usage(FormatText(UiText(IDS_CLI_CANNOT_CREATE_TARGET_WHY), {options.TargetFolder, ErrorNumberText(code)}));
-    if (!system.FolderExists(options.TargetFolder)) return Usage(FormatUiText(IDS_CLI_CANNOT_CREATE_TARGET, options.TargetFolder));
+        return Usage(
+            FormatText(UiText(IDS_CLI_CANNOT_CREATE_TARGET_WHY), {options.TargetFolder, ErrorNumberText(code)}));
+    if (!system.FolderExists(options.TargetFolder))
+        return Usage(FormatUiText(IDS_CLI_CANNOT_CREATE_TARGET, options.TargetFolder));
     return std::nullopt;
 }
 

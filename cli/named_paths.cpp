@@ -43,7 +43,8 @@ std::string Resolve(const std::string& path, CFileSystem& files, std::string& fa
 // passed over in silence.
 bool IsContainerUnderAnotherName(const std::string& full, CFileSystem& files) {
     std::uint32_t attributes = 0;
-    if (HasExtension(full, ".kve") || files.GetAttributes(full, attributes) != 0 || (attributes & (kAttributeDirectory | kAttributeDevice)))
+    if (HasExtension(full, ".kve") || files.GetAttributes(full, attributes) != 0 ||
+        (attributes & (kAttributeDirectory | kAttributeDevice)))
         return false;
     return IsContainer(files, full);
 }

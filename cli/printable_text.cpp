@@ -65,8 +65,10 @@ std::uint32_t CodePoint(const std::string& text, std::size_t at, std::size_t len
 
 void AppendCodePoint(std::string& out, std::uint32_t code) {
     char escaped[12];
-    if (code <= 0xFFFF) std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
-    else std::snprintf(escaped, sizeof escaped, "\\U%08X", static_cast<unsigned>(code));
+    if (code <= 0xFFFF)
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
+    else
+        std::snprintf(escaped, sizeof escaped, "\\U%08X", static_cast<unsigned>(code));
     out += escaped;
 }
 
