@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "cli/argument_reader.h"
 #include "command/passphrase_switch.h"
 
 namespace kv::cli {
@@ -10,8 +11,22 @@ namespace {
 
 [[noreturn]] void Refuse(TextId id, const std::string& argument) { throw CUsageError{FormatUiText(id, argument)}; }
 
+// "--quiet cannot be combined with --verbose": both options named.
+[[noreturn]] void RefuseTogether(const std::string& option, const std::string& other) {
+    throw CUsageError{FormatText(UiText(IDS_CLI_CONFLICT_WITH), {option, other})};
+}
+
+const char* ModeOption(TMode mode) {
+    switch (mode) {
+        case TMode::Test: return "--test";
+        case TMode::Info: return "--info";
+        case TMode::SelfTest: return "--self-test";
+        default: return "";
+    }
+}
+
 void SetMode(TCliOptions& options, TMode mode, const std::string& option) {
-    if (options.Mode != TMode::Decrypt && options.Mode != mode) Refuse(IDS_CLI_CONFLICT, option);
+    if (options.Mode != TMode::Decrypt && options.Mode != mode) RefuseTogether(option, ModeOption(options.Mode));
     options.Mode = mode;
 }
 
@@ -46,18 +61,14 @@ TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
         options.SwitchPassphrase = SwitchPassphrase(arguments[0]);
         i = 1;
     }
-    bool onlyPaths = false;
-    const auto value = [&](const std::string& option) -> std::string {
-        if (i + 1 >= arguments.size()) Refuse(IDS_CLI_MISSING_VALUE, option);
-        return arguments[++i];
-    };
-    for (; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (onlyPaths || argument.empty() || argument[0] != '-' || argument == "-") {
+    CArgumentReader reader(arguments, i);
+    const auto value = [&](const std::string& option) { return reader.Value(option); };
+    std::string argument;
+    bool isPath = false;
+    while (reader.Next(argument, isPath)) {
+        if (isPath) {
             options.Paths.push_back(argument);
-        } else if (argument == "--") {
-            onlyPaths = true;
-        } else if (argument == "-t") {
+        } else if (argument == "-t" || argument == "--target-directory") {
             options.TargetFolder = value(argument);
             if (options.TargetFolder.empty()) Refuse(IDS_CLI_MISSING_VALUE, argument);
         } else if (argument == "-k" || argument == "--keep") {
@@ -103,22 +114,24 @@ TCliOptions ParseArguments(const std::vector<std::string>& arguments) {
             options.Quiet = true;
         } else if (argument == "-v" || argument == "--verbose") {
             options.Verbose = true;
+        } else if (argument == "--progress") {
+            options.Progress = true;
         } else if (argument == "-h" || argument == "--help") {
             options.Mode = TMode::Help;
-        } else if (argument == "--version") {
+        } else if (argument == "-V" || argument == "--version") {
             options.Mode = TMode::Version;
         } else {
             Refuse(IDS_CLI_UNKNOWN_OPTION, argument);
         }
     }
-    if (options.Quiet && options.Verbose) Refuse(IDS_CLI_CONFLICT, "--quiet");
-    if (options.PassphraseDescriptor && options.PassphraseFile) Refuse(IDS_CLI_CONFLICT, "--passphrase-fd");
+    if (options.Quiet && options.Verbose) RefuseTogether("--quiet", "--verbose");
+    if (options.PassphraseDescriptor && options.PassphraseFile) RefuseTogether("--passphrase-fd", "--passphrase-file");
     if (options.Json && options.Mode != TMode::Decrypt && options.Mode != TMode::Test && options.Mode != TMode::Info)
-        Refuse(IDS_CLI_CONFLICT, "--json");
+        RefuseTogether("--json", ModeOption(options.Mode));
     if (options.NulSeparated && !options.FilesFrom) Refuse(IDS_CLI_CONFLICT, "-0");
     if (options.FilesFrom && options.Paths.size() > 1) throw CUsageError{UiText(IDS_CLI_FILES_FROM_BASE)};
     if (options.FilesFrom && *options.FilesFrom == "-" && options.PassphraseFile && *options.PassphraseFile == "-")
-        Refuse(IDS_CLI_CONFLICT, "--files-from -");
+        RefuseTogether("--files-from -", "--passphrase-file -");
     const bool needsPaths = options.Mode == TMode::Decrypt || options.Mode == TMode::Test || options.Mode == TMode::Info;
     if (needsPaths && options.Paths.empty() && !options.FilesFrom) throw CUsageError{UiText(IDS_CLI_NO_PATHS)};
     return options;

@@ -15,7 +15,7 @@ enum class TMode { Decrypt, Test, Info, SelfTest, Help, Version };
 struct TCliOptions {
     TMode Mode = TMode::Decrypt;
     std::vector<std::string> Paths;
-    std::string TargetFolder;              // -t; empty: in place
+    std::string TargetFolder;              // -t, --target-directory; empty: in place
     bool Keep = false;                     // -k: keep the encrypted files
     std::optional<std::string> PassphraseFile;  // "-" = standard input
     std::optional<int> PassphraseDescriptor;    // --passphrase-fd
@@ -33,6 +33,7 @@ struct TCliOptions {
     std::optional<std::string> FilesFrom;  // --files-from FILE: the entries below the one PATH ("-": standard input)
     bool NulSeparated = false;             // -0: the list's entries end with NUL, not a line end
     std::optional<TShard> Shard;           // --shard: this run's share of the containers
+    bool Progress = false;                 // --progress: the progress line also without a terminal
 };
 
 // A mistake on the command line; the text is ready to show.

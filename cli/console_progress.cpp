@@ -1,5 +1,6 @@
 #include "cli/console_progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/console_user.h"
@@ -12,12 +13,8 @@ namespace kv::cli {
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
-constexpr std::size_t kShownPathLength = 40;
-
-std::string Shortened(const std::string& path) {
-    if (path.size() <= kShownPathLength) return path;
-    return "..." + path.substr(path.size() - (kShownPathLength - 3));
-}
+constexpr auto kLogLineInterval = std::chrono::seconds(1);  // --progress into a file or pipe
+constexpr std::size_t kShownNameCharacters = 40;
 
 }  // namespace
 
@@ -33,14 +30,20 @@ std::string FormatDuration(std::uint64_t seconds) {
 }
 
 CConsoleProgress::CConsoleProgress(CConsoleUser& user)
-    : user_(user), draws_(user.Settings().Interactive && !user.Settings().Quiet),
+    : user_(user),
+      draws_(user.Settings().ProgressForced || (user.Settings().Interactive && !user.Settings().Quiet)),
+      redraws_(user.Settings().ProgressOnTerminal),
       started_(std::chrono::steady_clock::now()) {}
 
 CConsoleProgress::~CConsoleProgress() {
     if (draws_) user_.ClearProgressLine();
 }
 
-void CConsoleProgress::SetAction(int) { action_ = UiText(IDS_DECRYPTING); }
+void CConsoleProgress::SetAction(int) { action_ = Verb(); }
+
+std::string CConsoleProgress::Verb() const {
+    return UiText(user_.Settings().Verifying ? IDS_CLI_VERIFYING : IDS_DECRYPTING);
+}
 
 void CConsoleProgress::ShowPreparing() {
     path_.clear();
@@ -51,12 +54,13 @@ void CConsoleProgress::ShowPreparing() {
 void CConsoleProgress::ShowAlgorithms(const std::vector<std::string>& names) {
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : " + ") + name;
-    action_ = UiText(IDS_DECRYPTING) + ": " + joined;
+    action_ = Verb() + ": " + joined;
     Redraw(false);
 }
 
 void CConsoleProgress::ShowPath(const std::string& path) {
     path_ = path;
+    ++filesStarted_;
     user_.ItemStarted(path);
     Redraw(true);
 }
@@ -66,12 +70,20 @@ void CConsoleProgress::SetPercent(int percent) {
     Redraw(false);
 }
 
+// The time left is the longer of two guesses, from the bytes and from the
+// files done so far: a run of many small files after a few large ones is
+// slowed by the number of files, not by their bytes.
 void CConsoleProgress::Redraw(bool force) {
     if (!draws_) return;
     const auto now = std::chrono::steady_clock::now();
+    // A log gets a line a second at most, also when a file starts.
+    if (!redraws_ && lastDrawn_.time_since_epoch().count() != 0 && now - lastDrawn_ < kLogLineInterval) return;
     if (!force && now - lastDrawn_ < kRedrawInterval) return;
     lastDrawn_ = now;
     std::string line = action_ + "  " + std::to_string(percent_) + "% " + UiText(IDS_DONE);
+    const std::uint64_t filesDone = filesStarted_ > 0 ? filesStarted_ - 1 : 0;  // the one in work is not done
+    if (fileCount_ > 0)
+        line += "  " + FormatText(UiText(IDS_CLI_FILES_DONE), {std::to_string(filesDone), std::to_string(fileCount_)});
     std::uint64_t done = 0;
     std::uint64_t total = 0;
     if (user_.WorkSource) user_.WorkSource(done, total);
@@ -81,11 +93,13 @@ void CConsoleProgress::Redraw(bool force) {
         char speed[32];
         std::snprintf(speed, sizeof speed, "  %.1f MB/s", bytesPerSecond / 1e6);
         line += speed;
-        if (total > done)
-            line += "  " + FormatDuration(static_cast<std::uint64_t>((total - done) / bytesPerSecond)) + " " +
-                    UiText(IDS_CLI_TIME_LEFT);
+        double left = total > done ? (total - done) / bytesPerSecond : 0;
+        if (filesDone > 0 && fileCount_ > filesDone)
+            left =
+                std::max(left, seconds * static_cast<double>(fileCount_ - filesDone) / static_cast<double>(filesDone));
+        if (left > 0) line += "  " + FormatDuration(static_cast<std::uint64_t>(left)) + " " + UiText(IDS_CLI_TIME_LEFT);
     }
-    if (!path_.empty()) line += "  " + Shortened(Printable(ExtractNamePart(path_)));
+    if (!path_.empty()) line += "  " + Printable(ShortenedTail(ExtractNamePart(path_), kShownNameCharacters));
     user_.DrawProgress(line);
 }
 

@@ -31,11 +31,13 @@ void CConsoleUser::ClearProgressLine() {
     lineShown_ = false;
 }
 
+// On a terminal the line is redrawn in place; in a log, each is a line of its own.
 void CConsoleUser::DrawProgress(const std::string& line) {
-    std::fputs("\r\033[K", stderr);
+    if (settings_.ProgressOnTerminal) std::fputs("\r\033[K", stderr);
     std::fputs(line.c_str(), stderr);
+    if (!settings_.ProgressOnTerminal) std::fputs("\n", stderr);
     std::fflush(stderr);
-    lineShown_ = true;
+    lineShown_ = settings_.ProgressOnTerminal;
 }
 
 void CConsoleUser::Error(const std::string& text) { Say(currentItem_, text); }
@@ -67,15 +69,14 @@ bool CConsoleUser::RequestKey(CKey& key) {
 
 std::unique_ptr<CProgressView> CConsoleUser::CreateProgress() { return std::make_unique<CConsoleProgress>(*this); }
 
-int CConsoleUser::Choose(const std::vector<std::string>& captions) {
-    std::string choices;
-    for (const std::string& caption : captions) {
-        if (!choices.empty()) choices += " / ";
-        const char key = AccessKey(caption);
-        choices += WithoutAccessMark(caption) + " [" + std::string(1, key) + "]";
+int CConsoleUser::Choose(const std::vector<TChoice>& choices) {
+    std::string shown;
+    for (const TChoice& choice : choices) {
+        if (!shown.empty()) shown += " / ";
+        shown += choice.Caption + " [" + std::string(1, choice.Key) + "]";
     }
     for (;;) {
-        std::fputs(FormatUiText(IDS_CLI_CHOICE_PROMPT, choices).c_str(), stderr);
+        std::fputs(FormatUiText(IDS_CLI_CHOICE_PROMPT, shown).c_str(), stderr);
         std::fflush(stderr);
         std::string line;
         char byte = 0;
@@ -89,11 +90,24 @@ int CConsoleUser::Choose(const std::vector<std::string>& captions) {
             line += byte;
         }
         if (AbortSignalled()) return -1;
-        const char typed = line.empty() ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
-        for (std::size_t i = 0; i < captions.size(); ++i)
-            if (typed != 0 && typed == AccessKey(captions[i])) return static_cast<int>(i);
+        const std::size_t start = line.find_first_not_of(" \t");
+        const char typed = start == std::string::npos ? 0 : line[start];
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            if (typed != 0 && typed == choices[i].Key) return static_cast<int>(i);
     }
 }
+
+namespace {
+
+// An answer from its caption; its key is the caption's access key.
+TChoice Answer(TextId caption) { return {WithoutAccessMark(UiText(caption)), AccessKey(UiText(caption))}; }
+
+// The same answer for every later file: the upper case of its key.
+TChoice ForAll(TextId caption, TextId single) {
+    return {UiText(caption), static_cast<char>(std::toupper(static_cast<unsigned char>(AccessKey(UiText(single)))))};
+}
+
+}  // namespace
 
 std::string OsErrorLine(const std::string& path, int code) {
     return path + ": " + ErrorNumberText(code) + " (" + UiText(IDS_OS_ERROR_CODE) + std::to_string(code) + ")";
@@ -109,23 +123,32 @@ TOsErrorAnswer CConsoleUser::AskOsError(const std::string& path, int code) {
         StopRun(FormatUiText(IDS_CLI_STOP_DESTINATION, ErrorNumberText(code)), "destination_unwritable");
         return TOsErrorAnswer::Abort;
     }
-    if (!settings_.Interactive) return TOsErrorAnswer::Skip;
-    switch (Choose({UiText(IDS_RETRY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)})) {
+    if (!settings_.Interactive || skipAllOsErrors_) return TOsErrorAnswer::Skip;
+    switch (Choose({Answer(IDS_CLI_ANSWER_RETRY), Answer(IDS_CLI_ANSWER_SKIP),
+                    ForAll(IDS_CLI_ANSWER_SKIP_ALL, IDS_CLI_ANSWER_SKIP), Answer(IDS_CLI_ANSWER_ABORT)})) {
         case 0: return TOsErrorAnswer::Retry;
         case 1: return TOsErrorAnswer::Skip;
+        case 2: skipAllOsErrors_ = true; return TOsErrorAnswer::Skip;
         default: aborted_ = true; return TOsErrorAnswer::Abort;
     }
 }
 
 TWrongKeyAnswer CConsoleUser::AskWrongKey(const std::string& path) {
-    Error(path + ": " + UiText(IDS_WRONG_KEY));
+    Error(path + ": " + UiText(IDS_CLI_WRONG_PASSPHRASE));
     if (!settings_.Interactive) return settings_.Repair ? TWrongKeyAnswer::Repair : TWrongKeyAnswer::Skip;
-    std::vector<std::string> captions{UiText(IDS_REENTER_KEY), UiText(IDS_SKIP_FILE), UiText(IDS_ABORT)};
-    if (settings_.Repair) captions.push_back(UiText(IDS_CLI_REPAIR));
-    switch (Choose(captions)) {
+    if (wrongKeyForAll_) return *wrongKeyForAll_;
+    std::vector<TChoice> choices{Answer(IDS_CLI_ANSWER_REENTER), Answer(IDS_CLI_ANSWER_SKIP),
+                                 ForAll(IDS_CLI_ANSWER_SKIP_ALL, IDS_CLI_ANSWER_SKIP), Answer(IDS_CLI_ANSWER_ABORT)};
+    if (settings_.Repair) {
+        choices.push_back(Answer(IDS_CLI_REPAIR));
+        choices.push_back(ForAll(IDS_CLI_ANSWER_REPAIR_ALL, IDS_CLI_REPAIR));
+    }
+    switch (Choose(choices)) {
         case 0: return TWrongKeyAnswer::ReenterKey;
         case 1: return TWrongKeyAnswer::Skip;
-        case 3: return TWrongKeyAnswer::Repair;
+        case 2: wrongKeyForAll_ = TWrongKeyAnswer::Skip; return TWrongKeyAnswer::Skip;
+        case 4: return TWrongKeyAnswer::Repair;
+        case 5: wrongKeyForAll_ = TWrongKeyAnswer::Repair; return TWrongKeyAnswer::Repair;
         default: aborted_ = true; return TWrongKeyAnswer::Abort;
     }
 }
@@ -137,13 +160,24 @@ TQuestionAnswer CConsoleUser::AskOverwrite(int, const std::string& path) {
         Error(path + ": " + UiText(IDS_FILE_EXISTS) + " " + FormatUiText(IDS_CLI_SKIPPED, "--yes"));
         return TQuestionAnswer::No;
     }
+    if (overwriteForAll_) {
+        if (*overwriteForAll_ == TQuestionAnswer::No) Error(path + ": " + UiText(IDS_FILE_EXISTS));
+        return *overwriteForAll_;
+    }
     ClearProgressLine();
     std::fprintf(stderr, "%s: %s %s\n", Printable(path).c_str(), UiText(IDS_FILE_EXISTS).c_str(),
                  UiText(IDS_OVERWRITE_QUESTION).c_str());
-    switch (Choose({UiText(IDS_YES), UiText(IDS_NO), UiText(IDS_YES_TO_ALL), UiText(IDS_ABORT)})) {
+    return AskYesNo(overwriteForAll_);
+}
+
+TQuestionAnswer CConsoleUser::AskYesNo(std::optional<TQuestionAnswer>& forAll) {
+    switch (Choose({Answer(IDS_CLI_ANSWER_YES), ForAll(IDS_CLI_ANSWER_YES_ALL, IDS_CLI_ANSWER_YES),
+                    Answer(IDS_CLI_ANSWER_NO), ForAll(IDS_CLI_ANSWER_NO_ALL, IDS_CLI_ANSWER_NO),
+                    Answer(IDS_CLI_ANSWER_ABORT)})) {
         case 0: return TQuestionAnswer::Yes;
-        case 1: return TQuestionAnswer::No;
-        case 2: return TQuestionAnswer::YesToAll;
+        case 1: forAll = TQuestionAnswer::YesToAll; return TQuestionAnswer::YesToAll;
+        case 2: return TQuestionAnswer::No;
+        case 3: forAll = TQuestionAnswer::No; return TQuestionAnswer::No;
         default: aborted_ = true; return TQuestionAnswer::Abort;
     }
 }
@@ -158,14 +192,13 @@ TQuestionAnswer CConsoleUser::AskNewerVersion(const std::string& path, int major
         Error(statement + " " + FormatUiText(IDS_CLI_SKIPPED, "--yes"));
         return TQuestionAnswer::No;
     }
+    if (newerForAll_) {
+        if (*newerForAll_ == TQuestionAnswer::No) Error(statement);
+        return *newerForAll_;
+    }
     ClearProgressLine();
     std::fprintf(stderr, "%s %s\n", Printable(statement).c_str(), UiText(IDS_TRY_ANYWAY).c_str());
-    switch (Choose({UiText(IDS_YES), UiText(IDS_NO), UiText(IDS_NEWER_YES_TO_ALL), UiText(IDS_NEWER_ABORT)})) {
-        case 0: return TQuestionAnswer::Yes;
-        case 1: return TQuestionAnswer::No;
-        case 2: return TQuestionAnswer::YesToAll;
-        default: aborted_ = true; return TQuestionAnswer::Abort;
-    }
+    return AskYesNo(newerForAll_);
 }
 
 void CConsoleUser::ShowObsoleteVersion(const std::string& path, int major, int minor) {

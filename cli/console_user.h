@@ -1,13 +1,16 @@
 #pragma once
 // The engine's user seam on a terminal. Interactive (standard input and error
 // are terminals): questions are prompts answered by a key, and a progress line
-// is redrawn on standard error. Non-interactive: nothing is ever asked;
+// is redrawn on standard error. Every question answers with the same keys
+// (in English y yes, n no, r retry or reenter, s skip, p repair, a abort; the upper-case
+// key answers for every later file too). Non-interactive: nothing is ever asked;
 // overwrite and newer-version questions answer No (Yes to All with --yes), a
 // wrong passphrase or an I/O error skips the file (--repair: keeps a
 // "Repair_" file). Messages go to standard error, one line each.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/user_interaction.h"
@@ -23,6 +26,15 @@ struct TConsoleSettings {
     bool Yes = false;
     bool Repair = false;
     bool OverwriteIsHarmless = false;  // --test: nothing is written, so overwriting is not asked
+    bool Verifying = false;            // --test: the progress line says "Verifying"
+    bool ProgressForced = false;       // --progress: the progress line also when not interactive or quiet
+    bool ProgressOnTerminal = false;   // standard error is a terminal: the line is redrawn, else one line at a time
+};
+
+// One answer of a question on the terminal: what it says and the key that gives it.
+struct TChoice {
+    std::string Caption;
+    char Key;
 };
 
 class CConsoleUser : public CUserInteraction {
@@ -76,9 +88,11 @@ public:
 private:
     // Error, with the message's encrypted file (or other path) for OnMessage.
     void Say(const std::string& item, const std::string& text);
-    // Shows the choices (captions with '&' keys) and waits for one of their
-    // keys; -1 when input ends or Ctrl-C is pressed.
-    int Choose(const std::vector<std::string>& captions);
+    // Shows the choices and waits for one of their keys (as typed: 's' skips
+    // this file, 'S' every file); -1 when input ends or Ctrl-C is pressed.
+    int Choose(const std::vector<TChoice>& choices);
+    // Yes / Yes to all / No / No to all / Abort; an "all" answer is kept in `forAll`.
+    TQuestionAnswer AskYesNo(std::optional<TQuestionAnswer>& forAll);
 
     TConsoleSettings settings_;
     bool aborted_ = false;
@@ -86,6 +100,11 @@ private:
     bool obsolete_ = false;
     bool lineShown_ = false;
     std::string currentItem_;
+    // The "all" answers given so far: each holds for the rest of the run.
+    std::optional<TQuestionAnswer> overwriteForAll_;
+    std::optional<TQuestionAnswer> newerForAll_;
+    bool skipAllOsErrors_ = false;
+    std::optional<TWrongKeyAnswer> wrongKeyForAll_;
 };
 
 }  // namespace kv::cli

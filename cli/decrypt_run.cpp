@@ -124,7 +124,10 @@ std::optional<int> PrepareTargetFolder(const TCliOptions& options, CFileSystem& 
         return std::nullopt;
     }
     if (options.Mode == TMode::Test) return Usage(FormatUiText(IDS_CLI_BAD_TARGET, options.TargetFolder));
-    if (system.CreateFolders(options.TargetFolder) != 0 || !system.FolderExists(options.TargetFolder))
+    if (const SystemCode code = system.CreateFolders(options.TargetFolder))
+        return Usage(
+            FormatText(UiText(IDS_CLI_CANNOT_CREATE_TARGET_WHY), {options.TargetFolder, ErrorNumberText(code)}));
+    if (!system.FolderExists(options.TargetFolder))
         return Usage(FormatUiText(IDS_CLI_CANNOT_CREATE_TARGET, options.TargetFolder));
     return std::nullopt;
 }
@@ -154,9 +157,11 @@ int ShowHeaders(TProcessCommand& session, CFileSystem& files, CConsoleUser& user
 int ExitStatus(int result, std::uint64_t decrypted, std::uint64_t done, const TCliOptions& options, std::size_t found,
                CConsoleUser& user) {
     user.ClearProgressLine();
+    const bool test = options.Mode == TMode::Test;
     if (!options.Quiet && !options.Json && decrypted > 0) {
-        const TextId line = options.Mode == TMode::Test ? IDS_CLI_VERIFIED_COUNT : IDS_DECRYPTED_COUNT;
-        std::printf("%s\n", FormatUiText(line, std::to_string(decrypted)).c_str());
+        const std::string line = test ? FormatCountText(IDS_CLI_VERIFIED_COUNT, IDS_CLI_VERIFIED_COUNT_ONE, decrypted)
+                                      : FormatCountText(IDS_DECRYPTED_COUNT, IDS_DECRYPTED_COUNT_ONE, decrypted);
+        std::printf("%s\n", line.c_str());
     }
     if (!options.Quiet && !options.Json && done > 0)
         std::printf("%s\n", FormatUiText(IDS_CLI_DONE_COUNT, std::to_string(done)).c_str());
@@ -170,7 +175,7 @@ int ExitStatus(int result, std::uint64_t decrypted, std::uint64_t done, const TC
         }
         if (user.SawObsoleteFile() && !user.Aborted()) {
             const std::size_t left = found - std::min<std::size_t>(found, decrypted);
-            user.Error(FormatUiText(IDS_CLI_OBSOLETE_LEFT, std::to_string(left)));
+            user.Error(FormatCountText(IDS_CLI_OBSOLETE_LEFT, IDS_CLI_OBSOLETE_LEFT_ONE, left));
             return kExitSomeFailed;
         }
         // The rest is an abort: Ctrl-C, an Abort answer or no passphrase typed.
@@ -178,7 +183,10 @@ int ExitStatus(int result, std::uint64_t decrypted, std::uint64_t done, const TC
         return kExitAborted;
     }
     if (result > 0) {
-        if (!options.Quiet) user.Error(FormatUiText(IDS_CLI_FAILED_COUNT, std::to_string(result)));
+        const auto failed = static_cast<std::uint64_t>(result);
+        if (!options.Quiet)
+            user.Error(test ? FormatCountText(IDS_CLI_NOT_VERIFIED_COUNT, IDS_CLI_NOT_VERIFIED_COUNT_ONE, failed)
+                            : FormatCountText(IDS_CLI_FAILED_COUNT, IDS_CLI_FAILED_COUNT_ONE, failed));
         return kExitSomeFailed;
     }
     return kExitAllDecrypted;
@@ -234,6 +242,9 @@ int RunDecrypt(TCliOptions& options) {
     settings.Yes = options.Yes;
     settings.Repair = options.Repair;
     settings.OverwriteIsHarmless = options.Mode == TMode::Test;
+    settings.Verifying = options.Mode == TMode::Test;
+    settings.ProgressForced = options.Progress;
+    settings.ProgressOnTerminal = StandardErrorIsTerminal();
     CConsoleUser user(settings);
 
     TOptions run;

@@ -55,13 +55,22 @@ void WriteHeaderRecord(const std::string& path, const char* status, const std::s
 
 }  // namespace
 
+bool IsContainer(CFileSystem& files, const std::string& path) {
+    THeaderFields fields;
+    STRINGS names;
+    std::string why;
+    int code = 0;
+    return ReadHeader(files, path, fields, names, why, code);
+}
+
 bool PrintHeaderInfo(CFileSystem& files, const std::string& path) {
     THeaderFields fields;
     STRINGS names;
     std::string why;
     int code = 0;
     if (!ReadHeader(files, path, fields, names, why, code)) return Refuse(path, why);
-    std::string algorithms;    for (const std::string& name : names) algorithms += (algorithms.empty() ? "" : " + ") + name;
+    std::string algorithms;
+    for (const std::string& name : names) algorithms += (algorithms.empty() ? "" : " + ") + name;
     std::printf("%s\n", Printable(path).c_str());
     std::printf("  %s: %d.%d\n", UiText(IDS_CLI_INFO_VERSION).c_str(), fields.Major, fields.Minor);
     std::printf("  %s: %s\n", UiText(IDS_CLI_INFO_ALGORITHMS).c_str(), algorithms.c_str());

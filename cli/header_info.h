@@ -23,5 +23,7 @@ void WriteHeaderFailure(const std::string& path, const std::string& message, con
                         const std::string& errorName);
 // {"summary":true,"files":N,"valid":N,"failed":N,"exit_status":N}
 void WriteHeaderSummary(std::uint64_t files, std::uint64_t failed, int exitStatus);
+// Whether the file at `path` starts with a valid container header.
+bool IsContainer(CFileSystem& files, const std::string& path);
 
 }  // namespace kv::cli

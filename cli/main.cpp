@@ -24,10 +24,14 @@ const char kVersion[] = "kvdecrypt " KV_VERSION_TEXT;
 // --lang is applied before anything else is parsed, so that even a usage
 // error speaks the language asked for.
 kv::TLanguage ChosenLanguage(const std::vector<std::string>& arguments) {
-    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    const auto asks = [&](std::size_t i, const std::string& language) {
+        return arguments[i] == "--lang=" + language ||
+               (arguments[i] == "--lang" && i + 1 < arguments.size() && arguments[i + 1] == language);
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--") break;
-        if (arguments[i] == "--lang" && arguments[i + 1] == "es") return kv::TLanguage::Spanish;
-        if (arguments[i] == "--lang" && arguments[i + 1] == "en") return kv::TLanguage::English;
+        if (asks(i, "es")) return kv::TLanguage::Spanish;
+        if (asks(i, "en")) return kv::TLanguage::English;
     }
     return kv::cli::LanguageFromEnvironment();
 }

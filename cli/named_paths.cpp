@@ -2,8 +2,10 @@
 
 #include "base/errors.h"
 #include "cli/console_user.h"
+#include "cli/header_info.h"
 #include "platform/file_system.h"
 #include "platform/path_service.h"
+#include "platform/path_strings.h"
 #include "platform/system_error.h"
 #include "texts/ui_text.h"
 
@@ -38,6 +40,17 @@ std::string Resolve(const std::string& path, CFileSystem& files, std::string& fa
     return full;
 }
 
+// A run takes only files named "*.kve" (a folder may hold anything else):
+// one named by the user that is a container under another name is not
+// passed over in silence.
+bool IsContainerUnderAnotherName(const std::string& full, CFileSystem& files) {
+    std::uint32_t attributes = 0;
+    if (HasExtension(full, ".kve") || files.GetAttributes(full, attributes) != 0 ||
+        (attributes & (kAttributeDirectory | kAttributeDevice)))
+        return false;
+    return IsContainer(files, full);
+}
+
 }  // namespace
 
 TNamedPaths ResolveNamedPaths(const std::vector<std::string>& paths, CFileSystem& files, CConsoleUser& user) {
@@ -46,7 +59,9 @@ TNamedPaths ResolveNamedPaths(const std::vector<std::string>& paths, CFileSystem
         std::string failure;
         int code = 0;
         std::string full = Resolve(path, files, failure, code);
-        if (!full.empty()) {
+        if (!full.empty() && IsContainerUnderAnotherName(full, files)) {
+            failure = FormatUiText(IDS_CLI_NOT_KVE_NAME, path);
+        } else if (!full.empty()) {
             named.Resolved.push_back(std::move(full));
             continue;
         }

@@ -50,6 +50,10 @@ std::string FormatText(const std::string& format, const std::vector<std::string>
     return result;
 }
 
+std::string FormatCountText(TextId many, TextId one, std::uint64_t count) {
+    return FormatUiText(count == 1 ? one : many, std::to_string(count));
+}
+
 std::string WithoutAccessMark(const std::string& caption) {
     std::string result;
     for (std::size_t i = 0; i < caption.size(); ++i) {

@@ -170,7 +170,7 @@ TEST_F(Kvdecrypt, JsonReportsEveryFileAndASummary) {
     const JsonObject& bad = byName[kBadName];
     EXPECT_EQ(Text(bad, "status"), "failed");
     EXPECT_EQ(Text(bad, "output"), "");
-    EXPECT_NE(Text(bad, "message").find("The password specified is wrong"), std::string::npos) << run.Out;
+    EXPECT_NE(Text(bad, "message").find("The passphrase is wrong"), std::string::npos) << run.Out;
     EXPECT_EQ(Number(bad, "bytes"), 0);
 
     const JsonObject& summary = lines.back();
@@ -275,6 +275,11 @@ TEST_F(Kvdecrypt, DestinationFolderIsCreatedWithItsParents) {
     WriteWholeFile(temp / "file", "x");
     run = RunCli({"--passphrase-file", passFile, "-t", temp / "file/out", temp / "work"});
     EXPECT_EQ(run.Status, 2) << run.Err;
+    // ... and the message says why the folder could not be made (the system's sentence).
+    const std::string prefix = "cannot create the destination folder " + (temp / "file/out") + ": ";
+    const std::size_t at = run.Err.find(prefix);
+    ASSERT_NE(at, std::string::npos) << run.Err;
+    EXPECT_NE(run.Err[at + prefix.size()], '\n') << run.Err;
     EXPECT_NE(RunCli({"--help"}).Out.find("created"), std::string::npos);
 }
 

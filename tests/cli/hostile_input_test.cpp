@@ -150,10 +150,35 @@ TEST_F(HostileInput, NamesThatSteerTheTerminalAreShownEscaped) {
     Put("work/line\nbreak.kve", "y", "", "not the passphrase");
     const TCliResult run = RunCli({"--passphrase-file", passFile, temp / "work"});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(Shows(run, "esc\\x1B]0;owned\\x07.kve: The password")) << run.Err;
-    EXPECT_TRUE(Shows(run, "line\\nbreak.kve: The password")) << run.Err;
+    EXPECT_TRUE(Shows(run, "esc\\x1B]0;owned\\x07.kve: The passphrase")) << run.Err;
+    EXPECT_TRUE(Shows(run, "line\\nbreak.kve: The passphrase")) << run.Err;
     EXPECT_EQ(run.Err.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.Err.find('\x07'), std::string::npos);
+}
+
+// A right-to-left override turns "bidi<U+202E>txt.kve" into what reads as
+// "bidievk.txt": format characters are shown escaped, in the messages and
+// in the progress line.
+TEST_F(HostileInput, FormatCharactersInNamesAreShownEscaped) {
+    Put("work/bidi\xE2\x80\xAEtxt.kve", "x", "", "not the passphrase");
+    const TCliResult run = RunCli({"--progress", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Shows(run, "bidi\\u202Etxt.kve: The passphrase")) << run.Err;
+    EXPECT_TRUE(Shows(run, "0/1 files  bidi\\u202Etxt.kve")) << run.Err;
+    EXPECT_EQ(run.Err.find("\xE2\x80\xAE"), std::string::npos) << run.Err;
+}
+
+// The progress line shows the end of a long name. Cut by bytes, the cut
+// fell inside U+201B (E2 80 9B) and left its 0x9B alone: a terminal in an
+// 8-bit mode takes that byte as the start of a control sequence.
+TEST_F(HostileInput, TheProgressLineCutsALongNameBetweenCharacters) {
+    const std::string name = std::string(10, 'a') + "\xE2\x80\x9B" + std::string(32, 'b') + ".kve";
+    Put("work/" + name, "x");
+    const TCliResult run = RunCli({"--progress", "-k", "--passphrase-file", passFile, temp / "work"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(Shows(run, "...\xE2\x80\x9B" + std::string(32, 'b') + ".kve")) << run.Err;
+    for (std::size_t at = run.Err.find('\x9B'); at != std::string::npos; at = run.Err.find('\x9B', at + 1))
+        EXPECT_TRUE(at >= 2 && run.Err.compare(at - 2, 2, "\xE2\x80") == 0) << "a lone 0x9B at " << at << ": " << run.Err;
 }
 
 TEST_F(HostileInput, DeleteCharacterInAStoredNameIsRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "tests/cli/kvdecrypt_fixture.h"
@@ -17,8 +18,13 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("Usage: kvdecrypt [OPTIONS] [--] PATH..."), std::string::npos);
     EXPECT_NE(help.Out.find("130 aborted"), std::string::npos);
+    // The passphrase switch is visible to others: the help says so and where to turn.
+    EXPECT_NE(help.Out.find("other\nusers in the process list"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("use\n--passphrase-fd or --passphrase-file"), std::string::npos) << help.Out;
     EXPECT_EQ(RunCli({"--lang", "es", "--help"}).Out.find("Uso: kvdecrypt"), 0u);
     EXPECT_EQ(RunCli({"--version"}).Out, "kvdecrypt 5.3.0\n");
+    EXPECT_EQ(RunCli({"-V"}).Out, "kvdecrypt 5.3.0\n");
+    EXPECT_EQ(RunCli({"--lang=es", "--help"}).Out.find("Uso: kvdecrypt"), 0u);
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
@@ -30,7 +36,14 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
         {{"--codepage", "abc", "x"}, "unknown code page: abc"},
         {{"--codepage", "99999", "--passphrase-file", passFile, temp / "work"}, "unknown code page: 99999"},
         {{"--lang", "fr", "x"}, "unknown language: fr"},
-        {{"--test", "--info", "x"}, "--info cannot be combined"},
+        {{"--test", "--info", "x"}, "--info cannot be combined with --test"},
+        {{"-q", "-v", "x"}, "--quiet cannot be combined with --verbose"},
+        {{"-qv", "x"}, "--quiet cannot be combined with --verbose"},
+        {{"--json", "--info", "x"}, "--json cannot be combined with --info"},
+        {{"--passphrase-fd", "0", "--passphrase-file", "p", "x"}, "--passphrase-fd cannot be combined with --passphrase-file"},
+        {{"--keep=yes", "x"}, "option --keep takes no value"},
+        {{"-kz", "x"}, "unknown option: -z"},
+        {{"--target-directory"}, "option --target-directory needs a value"},
         {{temp / "work"}, "no passphrase: standard input is not a terminal"},
         {{"--test", "-t", temp / "missing", "--passphrase-file", passFile, temp / "work"}, "the destination folder does not exist"},
         {{"--passphrase-file", temp / "nofile", temp / "work"}, "cannot read the passphrase file"},
@@ -40,6 +53,82 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
         EXPECT_EQ(run.Status, 2) << c.message;
         EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
     }
+}
+
+// Options as other programs take them: short ones bundled, a value attached
+// to its short option or after '=' of its long one.
+TEST_F(Kvdecrypt, OptionsBundledOrWithAttachedValues) {
+    Put("a.txt.kve", "alpha");
+    const std::vector<std::vector<std::string>> forms = {
+        {"-kq", "-t", temp / "out1", "--passphrase-file", passFile},
+        {"-q", "-t" + (temp / "out2"), "--passphrase-file=" + passFile},
+        {"-qt", temp / "out3", "--passphrase-file", passFile},
+        {"-q", "--target-directory", temp / "out4", "--passphrase-file", passFile},
+        {"-q", "--target-directory=" + (temp / "out5"), "--passphrase-file", passFile},
+    };
+    int n = 0;
+    for (std::vector<std::string> arguments : forms) {
+        ++n;
+        SCOPED_TRACE(arguments[1]);
+        arguments.push_back(temp / "work/a.txt.kve");
+        const TCliResult run = RunCli(arguments);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "");  // -q held
+        EXPECT_EQ(ReadWholeFile(temp / ("out" + std::to_string(n) + "/a.txt")), "alpha");
+    }
+    EXPECT_EQ(Tree(), std::vector<std::string>{"a.txt.kve"});
+}
+
+// The closing lines count in the right form, in both languages.
+TEST_F(Kvdecrypt, SummaryLinesUseTheSingularForOneFile) {
+    struct Case {
+        int good;
+        int bad;
+        std::vector<std::string> options;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {1, 0, {}, "Successfully decrypted 1 file.\n", ""},
+        {2, 0, {}, "Successfully decrypted 2 files.\n", ""},
+        {1, 0, {"--lang", "es"}, "Se ha desencriptado 1 archivo correctamente.\n", ""},
+        {2, 0, {"--lang", "es"}, "Se han desencriptado 2 archivos correctamente.\n", ""},
+        {1, 1, {}, "Successfully decrypted 1 file.\n", "kvdecrypt: 1 file was not decrypted.\n"},
+        {1, 2, {"--lang", "es"}, "Se ha desencriptado 1 archivo correctamente.\n", "kvdecrypt: 2 archivos no se desencriptaron.\n"},
+        {1, 1, {"--test"}, "Successfully verified 1 file.\n", "kvdecrypt: 1 file could not be verified.\n"},
+        {2, 2, {"--test"}, "Successfully verified 2 files.\n", "kvdecrypt: 2 files could not be verified.\n"},
+        {1, 1, {"--test", "--lang", "es"}, "Se ha verificado 1 archivo correctamente.\n", "kvdecrypt: 1 archivo no se pudo verificar.\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(temp / "work");
+        for (int i = 0; i < c.good; ++i) Put("good" + std::to_string(i) + ".txt.kve", "g");
+        for (int i = 0; i < c.bad; ++i) Put("bad" + std::to_string(i) + ".txt.kve", "b", "", "another passphrase");
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--passphrase-file", passFile, temp / "work"});
+        const TCliResult run = RunCli(arguments);
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(run.Status, c.bad > 0 ? 1 : 0) << run.Err;
+        EXPECT_EQ(run.Out, c.out);
+        const std::string tail = run.Err.substr(run.Err.size() - std::min(run.Err.size(), std::strlen(c.err)));
+        EXPECT_EQ(tail, c.err) << run.Err;
+    }
+}
+
+// A file named on the command line that is a container under another name
+// is not passed over in silence: it is a failure that says why. In a
+// folder, such a file stays unseen, as any other file.
+TEST_F(Kvdecrypt, ANamedContainerWithoutTheExtensionIsToldWhyItIsNotDecrypted) {
+    const std::string renamed = Put("renamed.bin", "hidden");
+    WriteWholeFile(temp / "work/plain.txt", "not a container");
+    TCliResult run = RunCli({"--passphrase-file", passFile, renamed});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find(renamed + " was passed over: it is an encrypted file, but its name does not end in \".kve\""),
+              std::string::npos)
+        << run.Err;
+    run = RunCli({"--passphrase-file", passFile, temp / "work/plain.txt"});
+    EXPECT_EQ(run.Status, 3) << run.Err;
+    EXPECT_EQ(RunCli({"--passphrase-file", passFile, temp / "work"}).Status, 3);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"plain.txt", "renamed.bin"}));
 }
 
 TEST_F(Kvdecrypt, MissingPassphraseTouchesNothing) {
@@ -89,7 +178,7 @@ TEST_F(Kvdecrypt, ExitStatusesOfFailuresAndEmptyRuns) {
     Put("bad.txt.kve", "bad", "", "another passphrase");
     TCliResult run = RunCli({"--passphrase-file", passFile, temp / "work"});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find("bad.txt.kve: The password specified is wrong, or the file is corrupted."), std::string::npos);
+    EXPECT_NE(run.Err.find("bad.txt.kve: The passphrase is wrong, or the file is damaged."), std::string::npos);
     EXPECT_EQ(Tree(), (std::vector<std::string>{"bad.txt.kve", "good.txt"}));
 
     Put("good.txt.kve", "newer good");
@@ -155,7 +244,7 @@ TEST_F(Kvdecrypt, TestAndInfoChangeNothing) {
     Put("bad.kve", "x", "", "wrong one");
     TCliResult run = RunCli({"--test", "--passphrase-file", passFile, temp / "work/a.txt.kve"});
     EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Out.find("Successfully verified 1 files."), std::string::npos);
+    EXPECT_NE(run.Out.find("Successfully verified 1 file."), std::string::npos);
     EXPECT_EQ(RunCli({"--test", "--passphrase-file", passFile, temp / "work"}).Status, 1);
     EXPECT_EQ(Tree(), (std::vector<std::string>{"a.txt.kve", "bad.kve"}));
 

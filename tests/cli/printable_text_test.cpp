@@ -30,8 +30,37 @@ TEST(PrintableText, EscapesEveryControlAndKeepsText) {
         {"a valid character whose last byte is 0x9B (U+201B)", "\xE2\x80\x9B", "\xE2\x80\x9B"},
         {"a four-byte character", "\xF0\x9F\x94\x92", "\xF0\x9F\x94\x92"},
         {"a lone byte that is no control", "a\xFF" "b", "a\xFF" "b"},
+        // Format characters: invisible, and the bidirectional ones reorder what is shown.
+        {"a right-to-left override (U+202E)", "bidi\xE2\x80\xAEtxt.exe", "bidi\\u202Etxt.exe"},
+        {"the isolates (U+2066..U+2069)", "\xE2\x81\xA6" "a\xE2\x81\xA7" "b\xE2\x81\xA8" "c\xE2\x81\xA9",
+         "\\u2066a\\u2067b\\u2068c\\u2069"},
+        {"a zero-width space and a byte-order mark", "a\xE2\x80\x8B" "b\xEF\xBB\xBF", "a\\u200Bb\\uFEFF"},
+        {"a soft hyphen (U+00AD)", "a\xC2\xAD" "b", "a\\u00ADb"},
+        {"a tag character (U+E0041)", "a\xF3\xA0\x81\x81", "a\\U000E0041"},
+        {"letters beside the format ranges (U+2065, U+2070)", "\xE2\x81\xA5\xE2\x81\xB0", "\xE2\x81\xA5\xE2\x81\xB0"},
     };
     for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.what;
+}
+
+// The progress line shows the end of a long name: cut between characters,
+// never inside one, so that no byte of a character (0x9B ends U+201B) is
+// left alone for the terminal to read as a control.
+TEST(PrintableText, ShortenedTailCutsBetweenCharacters) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t characters;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"short enough", "report.txt.kve", 14, "report.txt.kve"},
+        {"plain text", "abcdefghij", 8, "...fghij"},
+        {"a character whose last byte is 0x9B at the cut", "abcd\xE2\x80\x9B" "cde", 7, "...\xE2\x80\x9B" "cde"},
+        {"counted in characters, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4, "...\xC3\xA9"},
+        {"a lone byte counts as one", "abc\x9B" "de", 5, "...de"},
+        {"too narrow for any of it", "abcdef", 3, "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShortenedTail(c.text, c.characters), c.shown) << c.what;
 }
 
 }  // namespace

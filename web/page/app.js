@@ -15,6 +15,8 @@
     let next = 0;
     return text(symbol).replace(/%s/g, (mark) => (next < values.length ? String(values[next++]) : mark));
   }
+  // A text that counts: its singular (the symbol ending in _ONE) for 1.
+  const formatCount = (symbol, count) => format(count === 1 ? `${symbol}_ONE` : symbol, count);
 
   // status: waiting, working, asking (a question about it is open), decrypted, failed, skipped, notEncrypted
   const items = [];   // { id, name, dir, file, sent, status, messages, answers, attempts, output, li, done, percent }
@@ -457,8 +459,8 @@
     $('kv-notice').textContent = notice ? format(...notice) : '';
     let line = '';
     if (summary) {
-      line = format('IDS_DECRYPTED_COUNT', summary.decrypted);
-      if (summary.notDecrypted) line += ' ' + format('IDS_CLI_FAILED_COUNT', summary.notDecrypted);
+      line = formatCount('IDS_DECRYPTED_COUNT', summary.decrypted);
+      if (summary.notDecrypted) line += ' ' + formatCount('IDS_CLI_FAILED_COUNT', summary.notDecrypted);
     }
     $('kv-summary').textContent = line;
     $('kv-save-all').hidden = !items.some((item) => item.output && !item.output.saved && !item.output.downloaded);

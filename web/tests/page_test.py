@@ -227,6 +227,7 @@ def case_sample(page, made, shots):
     page.start()
     page.wait_settled(1)
     check_outputs(page, made, {'hello.txt.kve': ('decrypted', 'hello.txt', sample)})
+    assert page.text('kv-summary') == 'Successfully decrypted 1 file.', page.text('kv-summary')
 
 
 def case_wrong_then_right(page, made, shots, language='en'):
