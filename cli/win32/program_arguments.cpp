@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/wipe_memory.h"
-#include "cli/code_page_conversion.h"
 #include "command/passphrase_switch.h"
+#include "platform/win32/ansi_text.h"
 
 namespace kv::cli {
 
@@ -28,16 +28,21 @@ std::optional<std::string> ToUtf8(const std::wstring& wide) {
 TProgramArguments ProgramArguments(int argc, wchar_t** argv) {
     TProgramArguments arguments;
     arguments.CodePage = static_cast<int>(::GetACP());
+    std::string ansi;
     for (int i = 1; i < argc; ++i) {
-        std::optional<std::string> utf8 = ToUtf8(argv[i]);
-        // Exact or nothing: the converter takes no best fit.
-        std::optional<std::string> ansi = utf8 ? Utf8ToCodePage(*utf8, arguments.CodePage) : std::nullopt;
-        if (!ansi && i == 1 && utf8 && IsPassphraseSwitch(*utf8)) ansi = *utf8;  // not a path
-        else if (!ansi) arguments.Refused.push_back(utf8 ? *utf8 : std::string("?"));
-        arguments.Values.push_back(ansi ? *ansi : std::string());
-        // The switch's passphrase may be in any of them.
+        const bool exact = WideToAnsiExact(argv[i], ansi);
+        std::optional<std::string> utf8 = exact ? std::nullopt : ToUtf8(argv[i]);
+        if (exact) {
+            arguments.Values.push_back(ansi);
+        } else if (i == 1 && utf8 && IsPassphraseSwitch(*utf8)) {
+            arguments.Values.push_back(*utf8);  // not a path
+        } else {
+            arguments.Values.emplace_back();
+            arguments.Refused.push_back(utf8 ? *utf8 : ansi);
+        }
+        // The switch's passphrase may be in either.
+        WipeString(ansi);
         if (utf8) WipeString(*utf8);
-        if (ansi) WipeString(*ansi);
     }
     return arguments;
 }

@@ -1,30 +1,9 @@
 #include "platform/win32/win32_folder_listing.h"
 
-#include <cwchar>
-#include <string>
+#include "platform/win32/ansi_text.h"
 
 namespace kv {
 
-namespace {
-
-// `wide` in the ANSI code page; false when a character has no exact form
-// there (each such character is then '?').
-bool ToAnsiExactly(const wchar_t* wide, std::string& ansi) {
-    ansi.clear();
-    const int length = static_cast<int>(std::wcslen(wide));
-    if (length == 0) return true;
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* lossy = utf8 ? nullptr : &usedDefault;
-    const int size = WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, "?", lossy);
-    if (size <= 0) return false;
-    ansi.assign(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, flags, wide, length, ansi.data(), size, utf8 ? nullptr : "?", lossy);
-    return !usedDefault;
-}
-
-}  // namespace
 
 CWin32FolderListing::~CWin32FolderListing() {
     if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
@@ -41,7 +20,7 @@ bool CWin32FolderListing::Next(TFolderEntry& entry, SystemCode& error) {
         }
     }
     firstTaken_ = true;
-    const bool exact = ToAnsiExactly(pending_.cFileName, entry.Name);
+    const bool exact = WideToAnsiExact(pending_.cFileName, entry.Name);
     entry.IsFolder = (pending_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // dwReserved0 holds the reparse tag when the entry is a reparse point.
     entry.IsLink = (pending_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&

@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "platform/system_error.h"
+#include "platform/win32/ansi_text.h"
 #include "texts/ui_text.h"
 #include "windows/program/notice_text.h"
 #include "windows/toolkit/com_library.h"
@@ -161,6 +162,7 @@ TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
 // the tests' Windows) holds every character exactly; WideToAnsi's best fit
 // would turn each refused one into another name.
 TEST(MessageText, PathsConvertToAnsiExactlyOrNotAtAll) {
+    // The refused cases below hold no plain '\\', '"' or ':' of their own.
     ASSERT_EQ(GetACP(), 1252u);
     const struct {
         const wchar_t* Wide;
@@ -181,7 +183,8 @@ TEST(MessageText, PathsConvertToAnsiExactlyOrNotAtAll) {
         std::string ansi = "left over";
         const bool taken = WideToAnsiExact(c.Wide, ansi);
         EXPECT_EQ(taken, c.Ansi != nullptr) << Narrow(c.Wide);
-        EXPECT_EQ(ansi, c.Ansi ? c.Ansi : "") << Narrow(c.Wide);
+        if (c.Ansi) EXPECT_EQ(ansi, c.Ansi) << Narrow(c.Wide);
+        else EXPECT_EQ(ansi.find_first_of("\\\":"), std::string::npos) << "a refused text keeps no look-alike";
         if (c.BestFit) EXPECT_EQ(WideToAnsi(c.Wide), c.BestFit) << "the look-alike this guards against";
     }
 }

@@ -9,6 +9,7 @@
 #include "command/passphrase_switch.h"
 #include "engine/options.h"
 #include "platform/file_system.h"
+#include "platform/win32/ansi_text.h"
 #include "windows/program/command_line.h"
 #include "windows/program/execute_command.h"
 #include "windows/program/system_paths.h"

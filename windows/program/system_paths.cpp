@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/ansi_text.h"
 #include "windows/toolkit/application.h"
 #include "windows/toolkit/win_text.h"
 

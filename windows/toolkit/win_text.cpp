@@ -107,28 +107,6 @@ std::string WideToAnsi(const std::wstring& text) {
     return result;
 }
 
-bool WideToAnsiExact(const std::wstring& text, std::string& ansi) {
-    ansi.clear();
-    if (text.empty()) return true;
-    // Under a UTF-8 code page every character has its form, except a lone
-    // surrogate half; that converter takes neither best fit nor a default.
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* lossy = utf8 ? nullptr : &usedDefault;
-    const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, lossy);
-    if (size <= 0 || usedDefault) return false;
-    std::string result(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(CP_ACP, flags, text.data(), length, result.data(), size, nullptr, lossy) != size || usedDefault)
-        return false;
-    // The way back must give the same characters: some code pages map a
-    // character to bytes that read back as another without using the default.
-    if (AnsiToWide(result) != text) return false;
-    ansi = std::move(result);
-    return true;
-}
-
 std::wstring MessageToWide(const std::string& text) {
     std::wstring pieces;
     for (TextId id : kTextIds)

@@ -17,11 +17,7 @@ std::wstring AnsiToWide(const std::string& text);
 // the code page lacks becomes a look-alike ("best fit") or '?'. For texts
 // shown or typed, never for a path the program will open.
 std::string WideToAnsi(const std::wstring& text);
-// UTF-16 to ANSI character for character: false (and `ansi` empty) when a
-// character has no exact form in the code page. A path from the system goes
-// through this, since a look-alike names another file: U+FF02 (full-width
-// quote) would become '"' and split a list, "\u0101.kve" would become "a.kve".
-bool WideToAnsiExact(const std::wstring& text, std::string& ansi);
+// A path from the system goes through WideToAnsiExact (platform/win32/ansi_text.h).
 std::wstring Utf8ToWide(const std::string& text);
 // The engine's messages join UTF-8 texts with ANSI paths. A text of the table
 // (in the chosen language) with its "%s" filled in is converted piece by piece,
