@@ -183,9 +183,14 @@ TEST(MessageText, PathsConvertToAnsiExactlyOrNotAtAll) {
         std::string ansi = "left over";
         const bool taken = WideToAnsiExact(c.Wide, ansi);
         EXPECT_EQ(taken, c.Ansi != nullptr) << Narrow(c.Wide);
-        if (c.Ansi) EXPECT_EQ(ansi, c.Ansi) << Narrow(c.Wide);
-        else EXPECT_EQ(ansi.find_first_of("\\\":"), std::string::npos) << "a refused text keeps no look-alike";
-        if (c.BestFit) EXPECT_EQ(WideToAnsi(c.Wide), c.BestFit) << "the look-alike this guards against";
+        if (c.Ansi) {
+            EXPECT_EQ(ansi, c.Ansi) << Narrow(c.Wide);
+        } else {
+            EXPECT_EQ(ansi.find_first_of("\\\":"), std::string::npos) << "a refused text keeps no look-alike";
+        }
+        if (c.BestFit) {
+            EXPECT_EQ(WideToAnsi(c.Wide), c.BestFit) << "the look-alike this guards against";
+        }
     }
 }
 

@@ -101,7 +101,8 @@ CProgramDriver::CProgramDriver(const std::string& arguments, const std::string& 
 }
 
 CProgramDriver::CProgramDriver(const std::wstring& arguments, const std::wstring& folder) {
-    std::wstring line = L"\"" + std::wstring(ProgramPath().begin(), ProgramPath().end()) + L"\" " + arguments;
+    const std::string program = ProgramPath();
+    std::wstring line = L"\"" + std::wstring(program.begin(), program.end()) + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process_);
@@ -190,8 +191,8 @@ std::wstring CProgramDriver::AllTexts(HWND window) {
     return all;
 }
 
-template <typename Text>
-bool CProgramDriver::DropBlockOn(HWND window, const std::vector<Text>& paths) {
+template <typename PathText>
+bool CProgramDriver::DropBlockOn(HWND window, const std::vector<PathText>& paths) {
     // Fixed memory: the program's DragQueryFile reads it like a drop handle.
     const std::string block = DropBlock(paths);
     void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);

@@ -58,8 +58,8 @@ public:
     static int TextFit(HWND form, HWND control);
 
 private:
-    template <typename Text>
-    bool DropBlockOn(HWND window, const std::vector<Text>& paths);
+    template <typename PathText>
+    bool DropBlockOn(HWND window, const std::vector<PathText>& paths);
 
     PROCESS_INFORMATION process_{};
 };
