@@ -219,7 +219,7 @@ TEST_F(Kvdecrypt, ArgumentsWithoutAnExactAnsiFormAreRefusedByNameAndTouchNothing
     } cases[] = {
         {{L"--passphrase-file", passphrase, wideWork + L"\u0101.kve"}, work + "\xC4\x81.kve"},
         {{L"--passphrase-file", passphrase, wideWork + L"none\uFF3C..\uFF3Ca.kve"},
-         work + "none\xEF\xBC\xBC..\xEF\xBC\xBCa.kve"},
+         work + "none\xEF\xBC\xBC..\xEF\xBC\xBC" "a.kve"},
         {{L"--passphrase-file", passphrase, L"-t", wideWork + L"out\uFF1A", wideLookAlike}, work + "out\xEF\xBC\x9A"},
     };
     for (const auto& c : cases) {
