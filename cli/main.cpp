@@ -6,6 +6,7 @@
 
 #include "base/version.h"
 #include "base/wipe_memory.h"
+#include "platform/library_search.h"
 #include "cli/abort_signal.h"
 #include "cli/cli_options.h"
 #include "cli/console_io.h"
@@ -13,6 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/printable_text.h"
 #include "cli/process_guard.h"
+#include "cli/program_arguments.h"
 #include "cli/secret_text.h"
 #include "cli/self_test.h"
 #include "texts/ui_text.h"
@@ -36,9 +38,18 @@ kv::TLanguage ChosenLanguage(const std::vector<std::string>& arguments) {
     return kv::cli::LanguageFromEnvironment();
 }
 
-int Run(std::vector<std::string>& arguments) {
+int Run(kv::cli::TProgramArguments& given) {
     using namespace kv::cli;
+    std::vector<std::string>& arguments = given.Values;
     kv::SetUiLanguage(ChosenLanguage(arguments));
+    if (!given.Refused.empty()) {
+        for (const std::string& refused : given.Refused)
+            std::fprintf(stderr, "kvdecrypt: %s\n",
+                         kv::FormatText(kv::UiText(kv::IDS_PATH_NOT_IN_CODE_PAGE),
+                                        {Printable(refused), std::to_string(given.CodePage)})
+                             .c_str());
+        return kExitUsage;
+    }
     TCliOptions options;
     try {
         options = ParseArguments(arguments);
@@ -65,23 +76,29 @@ int Run(std::vector<std::string>& arguments) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Linked with -municode: the arguments as the system holds them (UTF-16).
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
+    kv::RestrictLibrarySearch();
     // Before any secret is in memory: no core file, nobody attaches.
     kv::cli::ForbidCoreDumps();
     kv::cli::PrepareConsole();
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    kv::cli::TProgramArguments given = kv::cli::ProgramArguments(argc, argv);
     kv::cli::HideSwitchPassphrase(argc, argv);
     int status = kv::cli::kExitSomeFailed;
     // The one way out for a failure nothing else handled: its message, never
     // an abort.
     try {
-        status = Run(arguments);
+        status = Run(given);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kvdecrypt: %s\n", kv::cli::Printable(error.what()).c_str());  // our exceptions' what() is their Message()
     } catch (...) {
         std::fprintf(stderr, "kvdecrypt: %s\n", kv::UiText(kv::IDS_CLI_UNEXPECTED_ERROR).c_str());
     }
     // The switch's passphrase was a copy of the command line: wipe every copy.
-    for (std::string& argument : arguments) kv::WipeString(argument);
+    for (std::string& argument : given.Values) kv::WipeString(argument);
     return status;
 }

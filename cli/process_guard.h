@@ -13,6 +13,10 @@ bool ForbidCoreDumps();
 // argv[1] is one. The caller copies the argument first. On POSIX systems the
 // passphrase already left /proc/PID/cmdline before main ran (and argv[1] is
 // then a private copy); this wipes that copy.
+#ifdef _WIN32
+void HideSwitchPassphrase(int argc, wchar_t** argv);
+#else
 void HideSwitchPassphrase(int argc, char** argv);
+#endif
 
 }  // namespace kv::cli

@@ -1,10 +1,10 @@
 #include "engine/output_names.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "crypto/random.h"
 #include "platform/path_strings.h"
+#include "platform/reserved_names.h"
 
 namespace kv {
 
@@ -13,27 +13,6 @@ namespace {
 constexpr std::size_t kEncryptedExtensionLength = 4;  // ".kve"
 const char kCopySuffix[] = " - ";
 constexpr int kShortNamePhase = 998000;
-
-std::string UpperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-bool IsReservedDeviceName(const std::string& name) {
-#ifdef _WIN32
-    std::string base = UpperCase(name.substr(0, name.find('.')));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" || base == "CONOUT$")
-        return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
-#else
-    (void)name;
-    (void)&UpperCase;
-    return false;
-#endif
-}
 
 }  // namespace
 
@@ -53,7 +32,7 @@ bool IsPlainStoredName(const std::string& name) {
     for (char c : name) {
         if (static_cast<unsigned char>(c) < 32 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
     }
-    return !IsReservedDeviceName(name);
+    return !IsReservedFileName(name);
 }
 
 std::string TemporaryNameCandidate(const std::string& folder, TRandom& random, int attempt) {

@@ -15,8 +15,8 @@ std::string OutputNameFromEncrypted(const std::string& encryptedPath);
 
 // A stored name decides where a file is written, so only a plain file name
 // is taken: not empty, not "." or "..", no '\', '/', ':', DEL or character
-// below 32, and on Windows no reserved device name (CON, PRN, AUX, NUL, COM1-9,
-// LPT1-9, also with an extension).
+// below 32, and on Windows no name the system reads as another
+// (IsReservedFileName: a device name, a trailing dot or blank).
 bool IsPlainStoredName(const std::string& name);
 
 // Attempts at a free temporary name before the file is given up: the first

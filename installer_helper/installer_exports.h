@@ -14,6 +14,9 @@ extern "C" {
 // library is loaded), for EntryPoint1 and OnMessage. Returns 1.
 std::int32_t WINAPI AdvancedEntry(const void* record);
 
+// EntryPoint2, EntryPoint11 and EntryPoint12 first restrict the process's
+// library search to the system folder (installer_helper/library_search.h).
+
 // Language-dialog hint. Acts only when a record was handed over and its field
 // at 0x20 is 0: if the user's default UI language is an English one and equals
 // the system's default UI language exactly, calls the record's function at

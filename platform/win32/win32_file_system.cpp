@@ -1,4 +1,5 @@
-// The Win32 file system behind CFileSystem (the A-suffixed calls).
+// The Win32 file system behind CFileSystem (the A-suffixed calls; folders
+// are listed in UTF-16, see win32_folder_listing.h).
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -214,8 +215,11 @@ public:
         std::string pattern = folder;
         if (pattern.empty() || !IsSeparator(pattern.back())) pattern += '\\';
         pattern += '*';
-        WIN32_FIND_DATAA first;
-        HANDLE find = FindFirstFileA(pattern.c_str(), &first);
+        // The names are read in UTF-16 and converted by the listing itself.
+        std::vector<wchar_t> widePattern(pattern.size() + 1, L'\0');
+        MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, widePattern.data(), static_cast<int>(widePattern.size()));
+        WIN32_FIND_DATAW first;
+        HANDLE find = FindFirstFileW(widePattern.data(), &first);
         if (find == INVALID_HANDLE_VALUE) {
             const DWORD code = GetLastError();
             if (code != ERROR_NO_MORE_FILES && code != ERROR_FILE_NOT_FOUND) return static_cast<SystemCode>(code);

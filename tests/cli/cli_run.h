@@ -17,6 +17,12 @@ struct TCliResult {
 // Standard input from `input`, standard output and error captured apart.
 TCliResult RunCli(const std::vector<std::string>& arguments, const std::string& input = "");
 
+#ifdef _WIN32
+// The same with UTF-16 arguments (CreateProcessW): names that the ANSI code
+// page cannot hold. RunCli's arguments are ANSI.
+TCliResult RunCliWide(const std::vector<std::wstring>& arguments, const std::string& input = "");
+#endif
+
 #ifndef _WIN32
 // The same, with `inChild` run in the child just before the program starts
 // (to change what it inherits: its user, its standard output).

@@ -9,11 +9,14 @@ namespace kv::test {
 namespace {
 
 // One argument quoted the way the C run time splits a command line.
-std::string Quoted(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
-    std::string quoted = "\"";
+template <typename Text>
+Text Quoted(const Text& argument) {
+    using Char = typename Text::value_type;
+    const Char special[] = {' ', '\t', '"', 0};
+    if (!argument.empty() && argument.find_first_of(special) == Text::npos) return argument;
+    Text quoted(1, '"');
     std::size_t backslashes = 0;
-    for (char c : argument) {
+    for (Char c : argument) {
         if (c == '\\') {
             ++backslashes;
             continue;
@@ -23,7 +26,7 @@ std::string Quoted(const std::string& argument) {
         quoted += c;
     }
     quoted.append(backslashes * 2, '\\');
-    return quoted + "\"";
+    return quoted + Char('"');
 }
 
 std::string ReadAll(HANDLE pipe) {
@@ -50,22 +53,23 @@ void MakePipe(HANDLE& read, HANDLE& write, bool childReads) {
 
 }  // namespace
 
-TCliResult RunCli(const std::vector<std::string>& arguments, const std::string& input) {
-    std::string commandLine = Quoted(KV_CLI_PROGRAM);
-    for (const std::string& argument : arguments) commandLine += " " + Quoted(argument);
+TCliResult RunCliWide(const std::vector<std::wstring>& arguments, const std::string& input) {
+    const std::string program = KV_CLI_PROGRAM;  // ASCII
+    std::wstring commandLine = Quoted(std::wstring(program.begin(), program.end()));
+    for (const std::wstring& argument : arguments) commandLine += L" " + Quoted(argument);
     HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
     MakePipe(inRead, inWrite, true);
     MakePipe(outRead, outWrite, false);
     MakePipe(errRead, errWrite, false);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-        throw std::runtime_error("CreateProcess " + commandLine);
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        throw std::runtime_error("CreateProcess " + program);
     for (HANDLE childEnd : {inRead, outWrite, errWrite}) ::CloseHandle(childEnd);
     DWORD written = 0;
     if (!input.empty()) ::WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
@@ -82,6 +86,19 @@ TCliResult RunCli(const std::vector<std::string>& arguments, const std::string& 
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return result;
+}
+
+TCliResult RunCli(const std::vector<std::string>& arguments, const std::string& input) {
+    // As CreateProcessA would: the ANSI arguments read in the ANSI code page.
+    std::vector<std::wstring> wide;
+    for (const std::string& argument : arguments) {
+        std::wstring converted(argument.size(), L'\0');
+        const int length = ::MultiByteToWideChar(CP_ACP, 0, argument.data(), static_cast<int>(argument.size()),
+                                                 converted.data(), static_cast<int>(converted.size()));
+        converted.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+        wide.push_back(converted);
+    }
+    return RunCliWide(wide, input);
 }
 
 }  // namespace kv::test

@@ -8,6 +8,10 @@
 
 #include "tests/cli/kvdecrypt_fixture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace kv::test {
 namespace {
 
@@ -286,6 +290,64 @@ TEST_F(Kvdecrypt, CompatibilitySwitchAndCodePages) {
     // Five characters after the colon: not the switch, just a path that does not exist.
     EXPECT_EQ(RunCli({"/QORTAXLUPN:short", "--passphrase-file", passFile, temp / "nothing"}).Status, 1);
 }
+
+#ifdef _WIN32
+// kvdecrypt.exe reads its arguments in UTF-16. One that the ANSI code page
+// (1252 here) cannot hold exactly is refused by name, and nothing is done at
+// all: its look-alike is another file ("\u0101.kve" would be "a.kve", and a
+// full-width '\' climbs out of a folder that does not exist to "a.kve" too),
+// and a refused "-t" folder would leave the items without their destination.
+TEST_F(Kvdecrypt, ArgumentsWithoutAnExactAnsiFormAreRefusedByNameAndTouchNothing) {
+    Put("a.kve", "the look-alike");
+    const std::string work = temp / "work\\";
+    const std::wstring wideWork(work.begin(), work.end());
+    const std::wstring wideLookAlike = wideWork + L"a.kve";
+    TContainerPlan plan;
+    plan.Content = "macron";
+    WriteWholeFile(wideWork + L"\u0101.kve", EncodeContainer(plan));
+    const std::wstring passphrase(passFile.begin(), passFile.end());
+    const struct {
+        std::vector<std::wstring> Arguments;
+        std::string Refused;  // UTF-8, as the message names it
+    } cases[] = {
+        {{L"--passphrase-file", passphrase, wideWork + L"\u0101.kve"}, work + "\xC4\x81.kve"},
+        {{L"--passphrase-file", passphrase, wideWork + L"none\uFF3C..\uFF3Ca.kve"},
+         work + "none\xEF\xBC\xBC..\xEF\xBC\xBC" "a.kve"},
+        {{L"--passphrase-file", passphrase, L"-t", wideWork + L"out\uFF1A", wideLookAlike}, work + "out\xEF\xBC\x9A"},
+    };
+    for (const auto& c : cases) {
+        const TCliResult run = RunCliWide(c.Arguments);
+        EXPECT_EQ(run.Status, 2) << run.Err;
+        EXPECT_NE(run.Err.find("'" + c.Refused + "'"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("code page (1252)"), std::string::npos) << run.Err;
+        EXPECT_NE(GetFileAttributesA((work + "a.kve").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesA((work + "a").c_str()), INVALID_FILE_ATTRIBUTES) << "the look-alike was decrypted";
+    }
+    // The switch is no path: a passphrase the code page lacks is refused as
+    // a passphrase, without being shown.
+    const TCliResult run = RunCliWide({L"/QORTAXLUPN:\u0101bcdefg", wideLookAlike});
+    EXPECT_EQ(run.Status, 2) << run.Err;
+    EXPECT_NE(run.Err.find("passphrase has a character"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("bcdefg"), std::string::npos) << run.Err;
+}
+
+// A walk lists names in UTF-16 too: one that the code page cannot hold is
+// reported (with '?' where its characters have no form) and nothing is done
+// with it; its look-alike beside it is decrypted once, as itself.
+TEST_F(Kvdecrypt, AWalkReportsANameWithoutAnExactAnsiFormAndTakesNotItsLookAlike) {
+    Put("walk/a.kve", "the look-alike");
+    const std::string walk = temp / "work\\walk";
+    TContainerPlan plan;
+    plan.Content = "macron";
+    WriteWholeFile(std::wstring(walk.begin(), walk.end()) + L"\\\u0101.kve", EncodeContainer(plan));
+    const TCliResult run = RunCli({"--passphrase-file", passFile, "-k", walk});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find("?.kve"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadWholeFile(walk + "\\a"), "the look-alike");
+    EXPECT_NE(GetFileAttributesW((std::wstring(walk.begin(), walk.end()) + L"\\\u0101.kve").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((std::wstring(walk.begin(), walk.end()) + L"\\\u0101").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+#endif
 
 }  // namespace
 }  // namespace kv::test

@@ -86,7 +86,14 @@ TEST(OutputNames, OnlyPlainStoredNamesAreTaken) {
     for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", "c:x", "tab\there", "\x1f", "del\x7f.txt"})
         EXPECT_FALSE(IsPlainStoredName(name)) << name;
 #ifdef _WIN32
-    for (const char* name : {"CON", "nul.txt", "com1", "LPT9.doc", "aux "}) EXPECT_FALSE(IsPlainStoredName(name)) << name;
+    // Devices, also with the superscript digits that Windows reads as port
+    // numbers ("COM\xB9" is "COM" and superscript one in code page 1252, the
+    // tests' Windows), and names whose trailing dots and blanks Windows drops.
+    for (const char* name : {"CON", "nul.txt", "com1", "LPT9.doc", "aux ", "COM\xB9", "lpt\xB2.txt", "Com\xB3 .x",
+                             "COM0", "lpt0.log", "report.doc.", "report.doc ", "a. ", "x.."})
+        EXPECT_FALSE(IsPlainStoredName(name)) << name;
+    for (const char* name : {"COM10", "COMx", "LPT\xBC", "CONSOLE", "a.b.c", "nul_x"})
+        EXPECT_TRUE(IsPlainStoredName(name)) << name;
 #endif
     EXPECT_EQ(RepairName("d/XX123456.XXX"), "d/Repair_XX123456.XXX");
 }

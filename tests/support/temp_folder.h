@@ -24,5 +24,9 @@ private:
 // Whole-file helpers for tests.
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 std::string ReadWholeFile(const std::string& path);
+#ifdef _WIN32
+// A file at a UTF-16 path: a name that the ANSI code page cannot hold.
+void WriteWholeFile(const std::wstring& path, const std::string& bytes);
+#endif
 
 }  // namespace kv::test

@@ -7,10 +7,12 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstdio>
 #include <string>
 
 #include "base/errors.h"
 #include "platform/system_error.h"
+#include "platform/win32/ansi_text.h"
 #include "texts/ui_text.h"
 #include "windows/program/notice_text.h"
 #include "windows/toolkit/com_library.h"
@@ -20,6 +22,21 @@
 
 namespace kv::win {
 namespace {
+
+// `text` for a failure message, characters beyond ASCII as \uXXXX.
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    char code[8];
+    for (wchar_t c : text) {
+        if (c < 128) {
+            narrow += static_cast<char>(c);
+        } else {
+            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(c));
+            narrow += code;
+        }
+    }
+    return narrow;
+}
 
 // A hidden top-level window of exactly `width` × `height` pixels.
 class CPlainWindow {
@@ -141,6 +158,42 @@ TEST(MessageText, EachPieceIsConvertedFromItsOwnEncoding) {
 
 // A session's message arrives as its text id and pieces: the window words it
 // in the chosen language without recognising anything.
+// Paths from the system are taken only when the ANSI code page (1252 under
+// the tests' Windows) holds every character exactly; WideToAnsi's best fit
+// would turn each refused one into another name.
+TEST(MessageText, PathsConvertToAnsiExactlyOrNotAtAll) {
+    // The refused cases below hold no plain '\\', '"' or ':' of their own.
+    ASSERT_EQ(GetACP(), 1252u);
+    const struct {
+        const wchar_t* Wide;
+        const char* Ansi;  // nullptr: refused
+        const char* BestFit;  // what the A-suffixed calls would have named
+    } cases[] = {
+        {L"C:\\plain\\file.kve", "C:\\plain\\file.kve", nullptr},
+        {L"caf\u00e9 \u20ac.kve", "caf\xe9 \x80.kve", nullptr},  // in the code page
+        {L"", "", nullptr},
+        {L"\u0101.kve", nullptr, "a.kve"},                      // a with macron
+        {L"x\uFF02 y.kve", nullptr, "x\" y.kve"},               // full-width quotation mark
+        {L"d\uFF3C..\uFF3Cz.kve", nullptr, "d\\..\\z.kve"},    // full-width reverse solidus
+        {L"C\uFF1Az.kve", nullptr, "C:z.kve"},                   // full-width colon
+        {L"\u4e2d.kve", nullptr, nullptr},                       // no look-alike: '?'
+        {L"\xD800.kve", nullptr, nullptr},                       // a lone surrogate half
+    };
+    for (const auto& c : cases) {
+        std::string ansi = "left over";
+        const bool taken = WideToAnsiExact(c.Wide, ansi);
+        EXPECT_EQ(taken, c.Ansi != nullptr) << Narrow(c.Wide);
+        if (c.Ansi) {
+            EXPECT_EQ(ansi, c.Ansi) << Narrow(c.Wide);
+        } else {
+            EXPECT_EQ(ansi.find_first_of("\\\":"), std::string::npos) << "a refused text keeps no look-alike";
+        }
+        if (c.BestFit) {
+            EXPECT_EQ(WideToAnsi(c.Wide), c.BestFit) << "the look-alike this guards against";
+        }
+    }
+}
+
 TEST(MessageText, NoticeIsWordedFromItsIdAndPieces) {
     const TAccentedPaths paths;
     const auto& [folder, ansiFolder, file, wideFile] = paths;

@@ -198,6 +198,42 @@ TEST_F(DesktopRun, ExitCodeCountsFilesNotDecrypted) {
     EXPECT_EQ(ReadWholeFile(out_ + "\\good.txt"), "good");
 }
 
+// Names that the ANSI code page (1252 here) cannot hold reach the program in
+// UTF-16 and are refused by name, each in its own error box; their
+// look-alikes are other files, never touched: "\u0101.kve" would be "a.kve",
+// and a full-width '\' would climb out of a folder that does not exist to
+// "a.kve" too. The other items run, and each refused one counts as a file
+// not decrypted.
+TEST_F(DesktopRun, NamesWithoutAnExactAnsiFormAreRefusedNotTheirLookAlikes) {
+    Make("a.kve", "the look-alike");
+    const std::string good = Make("good.txt.kve", "good");
+    const std::wstring folder(folder_.Path().begin(), folder_.Path().end());
+    TContainerPlan plan;
+    plan.Content = "macron";
+    WriteWholeFile(folder + L"\u0101.kve", EncodeContainer(plan));
+    const std::vector<std::wstring> refused = {folder + L"\u0101.kve", folder + L"none\uFF3C..\uFF3Ca.kve"};
+    std::wstring arguments(kSwitch.begin(), kSwitch.end());
+    arguments += L" -t \"" + std::wstring(out_.begin(), out_.end()) + L"\"";
+    for (const std::wstring& path : refused) arguments += L" \"" + path + L"\"";
+    arguments += L" " + std::wstring(good.begin(), good.end());
+    CProgramDriver program(arguments, folder);
+    std::vector<std::wstring> shown;
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        HWND box = program.WaitForMessageBox(L"Kestrelvane Decrypter");
+        ASSERT_NE(box, nullptr) << "no error box for a refused name";
+        shown.push_back(CProgramDriver::AllTexts(box));
+        CProgramDriver::Click(CProgramDriver::FindControl(box, L"OK"));
+        ASSERT_TRUE(CProgramDriver::WaitUntil([box] { return !CProgramDriver::Showing(box); }));
+    }
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_NE(shown[i].find(L"'" + refused[i] + L"'"), std::wstring::npos) << Narrow(shown[i]);
+        EXPECT_NE(shown[i].find(L"code page (1252)"), std::wstring::npos) << Narrow(shown[i]);
+    }
+    EXPECT_EQ(program.WaitForExit(), 2u) << "two refused names, the good file decrypted";
+    EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"good.txt"});
+    EXPECT_TRUE(Exists(folder_ / "a.kve"));
+}
+
 TEST_F(DesktopRun, PassphraseDialogEnablesOkOnlyWithTextAndHidesTypingOnRequest) {
     const std::string file = Make("typed.txt.kve", "typed content");
     CProgramDriver program("-t \"" + out_ + "\" " + file, folder_.Path());

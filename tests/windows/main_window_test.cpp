@@ -289,6 +289,32 @@ TEST_F(MainWindow, DroppedFilesAreDecryptedAndCounted) {
     EXPECT_EQ(ReadWholeFile(folder_ / "sub\\dropped2.txt"), "second drop");
 }
 
+// A drop reaches the program in UTF-16: a name that the ANSI code page
+// cannot hold is refused by name, and its look-alike ("a.kve" for
+// "\u0101.kve") is another file that is never touched. The other dropped
+// files run.
+TEST_F(MainWindow, DroppedNameWithoutAnAnsiFormIsRefusedNotItsLookAlike) {
+    Put("a.kve", "the look-alike");
+    const std::string other = Put("other.txt.kve", "other");
+    const std::wstring folder(folder_.Path().begin(), folder_.Path().end());
+    TContainerPlan plan;
+    plan.Content = "macron";
+    WriteWholeFile(folder + L"\u0101.kve", EncodeContainer(plan));
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND dropArea = GetParent(SelectFilesButton(main));
+    ASSERT_TRUE(program_->DropFiles(dropArea, {folder + L"\u0101.kve", std::wstring(other.begin(), other.end())}));
+    HWND box = program_->WaitForMessageBox(kTitle);
+    ASSERT_NE(box, nullptr) << "windows: " << Joined(program_->Captions());
+    EXPECT_NE(CProgramDriver::AllTexts(box).find(L"'" + folder + L"\u0101.kve'"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(EnterPassphrase());
+    EXPECT_EQ(ResultLine(main), L"Successfully decrypted 1 files.");
+    EXPECT_EQ(ReadWholeFile(folder_ / "other.txt"), "other");
+    EXPECT_EQ(GetFileAttributesA((folder_ / "a").c_str()), INVALID_FILE_ATTRIBUTES) << "the look-alike was decrypted";
+    EXPECT_NE(GetFileAttributesA((folder_ / "a.kve").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(MainWindow, SelectFilesOpensTheDialogAndDecryptsTheTypedFile) {
     Put("picked.txt.kve", "picked content");
     HWND main = Start();

@@ -54,15 +54,18 @@ BOOL CALLBACK AppendChildText(HWND child, LPARAM data) {
     return TRUE;
 }
 
-// A DROPFILES block: the header, then the ANSI paths, each ended by a NUL,
-// and one more NUL.
-std::string DropBlock(const std::vector<std::string>& paths) {
+// A DROPFILES block: the header, then the paths (ANSI or UTF-16), each ended
+// by a NUL, and one more NUL.
+template <typename Text>
+std::string DropBlock(const std::vector<Text>& paths) {
     DROPFILES header{};
     header.pFiles = sizeof(header);
-    header.fWide = FALSE;
+    header.fWide = sizeof(typename Text::value_type) > 1 ? TRUE : FALSE;
+    Text names;
+    for (const Text& path : paths) names += path + typename Text::value_type(0);
+    names += typename Text::value_type(0);
     std::string block(reinterpret_cast<const char*>(&header), sizeof(header));
-    for (const std::string& path : paths) block += path + '\0';
-    block += '\0';
+    block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(names[0]));
     return block;
 }
 
@@ -95,6 +98,14 @@ CProgramDriver::CProgramDriver(const std::string& arguments, const std::string& 
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process_);
+}
+
+CProgramDriver::CProgramDriver(const std::wstring& arguments, const std::wstring& folder) {
+    const std::string program = ProgramPath();
+    std::wstring line = L"\"" + std::wstring(program.begin(), program.end()) + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process_);
 }
 
 CProgramDriver::~CProgramDriver() {
@@ -180,7 +191,8 @@ std::wstring CProgramDriver::AllTexts(HWND window) {
     return all;
 }
 
-bool CProgramDriver::DropFiles(HWND window, const std::vector<std::string>& paths) {
+template <typename PathText>
+bool CProgramDriver::DropBlockOn(HWND window, const std::vector<PathText>& paths) {
     // Fixed memory: the program's DragQueryFile reads it like a drop handle.
     const std::string block = DropBlock(paths);
     void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
@@ -188,6 +200,9 @@ bool CProgramDriver::DropFiles(HWND window, const std::vector<std::string>& path
     if (!WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr)) return false;
     return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != FALSE;
 }
+
+bool CProgramDriver::DropFiles(HWND window, const std::vector<std::string>& paths) { return DropBlockOn(window, paths); }
+bool CProgramDriver::DropFiles(HWND window, const std::vector<std::wstring>& paths) { return DropBlockOn(window, paths); }
 
 int CProgramDriver::TextFit(HWND form, HWND control) {
     static const UINT message = RegisterWindowMessageW(L"KVDecrypt.TextFit");

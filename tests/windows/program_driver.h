@@ -15,6 +15,9 @@ class CProgramDriver {
 public:
     // Starts the program with `arguments` (already quoted as needed) in `folder`.
     CProgramDriver(const std::string& arguments, const std::string& folder);
+    // The same with a UTF-16 command line (CreateProcessW), for names that
+    // the ANSI code page lacks. The program's path is ASCII.
+    CProgramDriver(const std::wstring& arguments, const std::wstring& folder);
     ~CProgramDriver();
     CProgramDriver(const CProgramDriver&) = delete;
     CProgramDriver& operator=(const CProgramDriver&) = delete;
@@ -48,11 +51,16 @@ public:
     // Drops `paths` on `window` as the shell would: the drop's file list is
     // made in the program's own memory and WM_DROPFILES posted to the window.
     bool DropFiles(HWND window, const std::vector<std::string>& paths);
+    // The same with UTF-16 paths (a wide drop list, as the shell makes).
+    bool DropFiles(HWND window, const std::vector<std::wstring>& paths);
     // The text `control`'s own window measures for it: whether it fits
     // (the forms answer TextFitMessage; 0 not a text control, 1 fits, 2 does not).
     static int TextFit(HWND form, HWND control);
 
 private:
+    template <typename PathText>
+    bool DropBlockOn(HWND window, const std::vector<PathText>& paths);
+
     PROCESS_INFORMATION process_{};
 };
 

@@ -42,7 +42,17 @@ TEST(CommandLine, SplitsAtBlanksAndGroupsQuotedBlanks) {
         // Control characters separate like blanks.
         {"p a\x01" "b", {"a", "b"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitParameters(c.Line), c.Expected) << c.Line;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitParameters(c.Line), c.Expected) << c.Line;
+        // The program splits its UTF-16 command line by the same rule.
+        const std::string line = c.Line;
+        std::vector<std::wstring> expected;
+        for (const std::string& parameter : c.Expected) expected.emplace_back(parameter.begin(), parameter.end());
+        EXPECT_EQ(SplitParameters(std::wstring(line.begin(), line.end())), expected) << c.Line;
+    }
+    // A full-width quotation mark is a character of a name, never a quote.
+    EXPECT_EQ(SplitParameters(std::wstring(L"p \"a\uFF02 b\" c\uFF02d")),
+              (std::vector<std::wstring>{L"a\uFF02 b", L"c\uFF02d"}));
 }
 
 TEST(CommandLine, PassphraseSwitchRule) {

@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include "command/item_list_text.h"
 #include "windows/forms/about_form.h"
 #include "windows/forms/web_pages.h"
 #include "windows/toolkit/application.h"
@@ -222,7 +221,7 @@ LRESULT TMainForm::PanelDropMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     // The handler runs outside the window layer's own procedure: failures
     // are shown here, and the window stays usable.
     try {
-        std::vector<std::string> files;
+        std::vector<std::wstring> files;
         auto drop = reinterpret_cast<HDROP>(wParam);
         try {
             GetDroppedFiles(drop, files);
@@ -232,7 +231,7 @@ LRESULT TMainForm::PanelDropMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         }
         const LRESULT result = CallWindowProcW(panelDropOriginal_, panel, message, wParam, lParam);
         DragFinish(drop);
-        RunFromWindow(JoinItemList(files));
+        RunFromWindow(files);
         return result;
     } catch (...) {
         TApplication::Get().HandleException();
@@ -261,22 +260,23 @@ void TMainForm::PopupMenuPopup() {
 
 void TMainForm::ItemPasteClick() {
     if (!ClipboardHasFiles()) return;
-    std::vector<std::string> files;
+    std::vector<std::wstring> files;
     GetClipboardFiles(files);
-    RunFromWindow(JoinItemList(files));
+    RunFromWindow(files);
 }
 
 void TMainForm::ButtonSelectFilesClick() {
     TOpenDialog dialog;
     dialog.Title = ResText(IDS_OPEN_TITLE);
     dialog.Filter = ResText(IDS_OPEN_FILTER);
+    // The dialog leaves the program's current folder alone: relative paths
+    // and the system's search for libraries must not follow where the user
+    // browsed.
     dialog.Options = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_ENABLESIZING |
-                     OFN_DONTADDTORECENT;
+                     OFN_DONTADDTORECENT | OFN_NOCHANGEDIR;
     dialog.InitialDir = AnsiToWide(Global() ? Global()->ProgramFolder : std::string());
     if (!dialog.Execute(Handle())) return;
-    std::vector<std::string> files;
-    for (const std::wstring& file : dialog.Files()) files.push_back(WideToAnsi(file));
-    RunFromWindow(JoinItemList(files));
+    RunFromWindow(dialog.Files());
 }
 
 void TMainForm::ButtonAboutClick() {
@@ -320,11 +320,11 @@ void TMainForm::HideResultPanel() {
     Arrange(false);
 }
 
-void TMainForm::RunFromWindow(const std::string& itemsText) {
+void TMainForm::RunFromWindow(const std::vector<std::wstring>& paths) {
     HideResultPanel();
     Hide();
     try {
-        if (OnRunItems) OnRunItems(itemsText, Handle());
+        if (OnRunPaths) OnRunPaths(paths, Handle());
     } catch (...) {
         Show();
         throw;

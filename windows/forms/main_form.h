@@ -2,7 +2,7 @@
 // The main window: where every run starts. Files reach it by a drop on the
 // drop area, the open dialog of "Select Files", a paste of the clipboard's
 // file list (popup menu or Ctrl+V inside the drop area); the program runs
-// them through OnRunItems. Started with parameters, the program runs those
+// them through OnRunPaths. Started with parameters, the program runs those
 // without ever showing the window. An interactive run hides
 // the window while it works; afterwards the result line counts the decrypted
 // files for 8.5 seconds.
@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "windows/toolkit/form.h"
 #include "windows/toolkit/panel.h"
@@ -21,12 +22,13 @@ public:
     TMainForm();
     ~TMainForm() override;
 
-    // Runs the items given to the window (dropped, pasted, selected) as a
-    // run that belongs to `parent`; set by the program.
-    std::function<void(const std::string& itemsText, HWND parent)> OnRunItems;
+    // Runs the paths given to the window (dropped, pasted, selected; as the
+    // system holds them, in UTF-16) as a run that belongs to `parent`; set by
+    // the program.
+    std::function<void(const std::vector<std::wstring>& paths, HWND parent)> OnRunPaths;
     // An interactive run: the window hides while it works, then shows the
     // result line when a file was decrypted.
-    void RunFromWindow(const std::string& itemsText);
+    void RunFromWindow(const std::vector<std::wstring>& paths);
 
     void ShowResultPanel();
     void HideResultPanel();

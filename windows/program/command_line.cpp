@@ -9,19 +9,43 @@ namespace kv::win {
 
 namespace {
 
+// A blank or a control character: separates parameters (unquoted).
+bool IsSeparating(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsSeparating(wchar_t c) { return c <= L' '; }
+
 // The first parameter at or after `at`; `at` moves past it.
-bool NextParameter(const std::string& line, std::size_t& at, std::string& parameter) {
+template <typename Text>
+bool NextParameter(const Text& line, std::size_t& at, Text& parameter) {
     parameter.clear();
-    while (at < line.size() && static_cast<unsigned char>(line[at]) <= ' ') ++at;
+    while (at < line.size() && IsSeparating(line[at])) ++at;
     if (at >= line.size()) return false;
     bool quoted = false;
     for (; at < line.size(); ++at) {
-        const char c = line[at];
+        const auto c = line[at];
         if (c == '"') quoted = !quoted;
-        else if (static_cast<unsigned char>(c) <= ' ' && !quoted) break;
+        else if (IsSeparating(c) && !quoted) break;
         else parameter += c;
     }
     return true;
+}
+
+// Overwrites the whole buffer of a wide string (it may hold the switch's
+// passphrase), then empties it.
+void WipeText(std::wstring& text) {
+    WipeMemory(text.data(), text.capacity() * sizeof(wchar_t), 0);
+    text.clear();
+}
+void WipeText(std::string& text) { WipeString(text); }
+
+template <typename Text>
+std::vector<Text> Split(const Text& commandLine) {
+    std::vector<Text> parameters;
+    std::size_t at = 0;
+    Text parameter;
+    if (!NextParameter(commandLine, at, parameter)) return parameters;  // the program's name
+    while (NextParameter(commandLine, at, parameter)) parameters.push_back(parameter);
+    WipeText(parameter);
+    return parameters;
 }
 
 template <typename Char>
@@ -42,20 +66,13 @@ void HideSwitch(Char* line, const Char* marker, std::size_t markerLength) {
 
 }  // namespace
 
-std::vector<std::string> SplitParameters(const std::string& commandLine) {
-    std::vector<std::string> parameters;
-    std::size_t at = 0;
-    std::string parameter;
-    if (!NextParameter(commandLine, at, parameter)) return parameters;  // the program's name
-    while (NextParameter(commandLine, at, parameter)) parameters.push_back(parameter);
-    WipeString(parameter);
-    return parameters;
-}
+std::vector<std::string> SplitParameters(const std::string& commandLine) { return Split(commandLine); }
+std::vector<std::wstring> SplitParameters(const std::wstring& commandLine) { return Split(commandLine); }
 
-std::vector<std::string> CommandLineParameters() {
-    std::string line = GetCommandLineA();
-    std::vector<std::string> parameters = SplitParameters(line);
-    WipeString(line);
+std::vector<std::wstring> CommandLineParameters() {
+    std::wstring line = GetCommandLineW();
+    std::vector<std::wstring> parameters = SplitParameters(line);
+    WipeText(line);
     return parameters;
 }
 

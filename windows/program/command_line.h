@@ -8,8 +8,11 @@
 namespace kv::win {
 
 std::vector<std::string> SplitParameters(const std::string& commandLine);
-// The parameters of this process (GetCommandLineA).
-std::vector<std::string> CommandLineParameters();
+std::vector<std::wstring> SplitParameters(const std::wstring& commandLine);
+// The parameters of this process as the system holds them (GetCommandLineW):
+// the ANSI copy of the command line has its characters that the code page
+// lacks replaced by look-alikes, which name other files.
+std::vector<std::wstring> CommandLineParameters();
 // Overwrites the passphrase after "/QORTAXLUPN:" in the process's own copies
 // of its command line, so that nothing reading them later finds it.
 void WipeSwitchInProcessCommandLine();

@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "base/wipe_memory.h"
+#include "platform/library_search.h"
 #include "resources/win32/resource_ids.h"
 #include "texts/ui_text.h"
 #include "windows/forms/main_form.h"
@@ -29,15 +30,16 @@ void FixAppWindowStyle(HWND window) {
 }
 
 bool HasParameters() {
-    std::vector<std::string> parameters = kv::win::CommandLineParameters();
+    std::vector<std::wstring> parameters = kv::win::CommandLineParameters();
     const bool any = !parameters.empty();
-    for (std::string& parameter : parameters) kv::WipeString(parameter);
+    for (std::wstring& parameter : parameters) kv::WipeMemory(parameter.data(), parameter.capacity() * sizeof(wchar_t), 0);
     return any;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    kv::RestrictLibrarySearch();
     using namespace kv::win;
     TApplication& application = TApplication::Get();
     std::unique_ptr<TGlobal> global;
@@ -53,7 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         application.SetTitle(AnsiToWide(global->Title));
         const bool parameters = HasParameters();
         TMainForm mainForm;
-        mainForm.OnRunItems = [](const std::string& itemsText, HWND parent) { RunItems(itemsText, parent, nullptr); };
+        mainForm.OnRunPaths = [](const std::vector<std::wstring>& paths, HWND parent) { RunPaths(paths, parent); };
         if (parameters) {
             application.ProcessMessages();
             RunCommandLine();

@@ -23,7 +23,13 @@ bool TOpenDialog::Execute(HWND owner) {
     dialog.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
     dialog.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
     dialog.Flags = Options | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&dialog)) return false;
+    // OFN_NOCHANGEDIR is documented as ineffective for the open dialog: the
+    // current folder the user browsed to is put back by hand.
+    std::vector<wchar_t> current(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
+    const bool restore = GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()) != 0;
+    const BOOL picked = GetOpenFileNameW(&dialog);
+    if (restore) SetCurrentDirectoryW(current.data());
+    if (!picked) return false;
     // One file: its full path. Several: the folder, then each name.
     const std::wstring first = names.data();
     const wchar_t* next = names.data() + first.size() + 1;

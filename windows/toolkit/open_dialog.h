@@ -14,7 +14,8 @@ public:
     // Description and pattern pairs separated by '|': "Text files (*.txt)|*.txt".
     std::wstring Filter;
     std::wstring InitialDir;
-    // OFN_ flags; OFN_EXPLORER is always added.
+    // OFN_ flags; OFN_EXPLORER is always added. The current folder is the
+    // same after the dialog as before, whatever the flags.
     DWORD Options = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
 
     // Shows the dialog over `owner`; true when the user picked files.

@@ -22,18 +22,18 @@ public:
 
 }  // namespace
 
-void GetDroppedFiles(HDROP drop, std::vector<std::string>& files) {
+void GetDroppedFiles(HDROP drop, std::vector<std::wstring>& files) {
     if (!drop) return;
-    std::vector<char> name(kPathBuffer, '\0');
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<wchar_t> name(kPathBuffer, L'\0');
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        std::fill(name.begin(), name.end(), '\0');
-        DragQueryFileA(drop, i, name.data(), kPathBuffer);
-        if (name[0] != '\0') files.emplace_back(name.data());
+        std::fill(name.begin(), name.end(), L'\0');
+        DragQueryFileW(drop, i, name.data(), kPathBuffer);
+        if (name[0] != L'\0') files.emplace_back(name.data());
     }
 }
 
-void GetClipboardFiles(std::vector<std::string>& files) {
+void GetClipboardFiles(std::vector<std::wstring>& files) {
     CCOMObject<IDataObject> data;
     HRESULT result = OleGetClipboard(reinterpret_cast<IDataObject**>(data.Out()));
     if (FAILED(result)) ThrowCOMError(static_cast<std::int32_t>(result));

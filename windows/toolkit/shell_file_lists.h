@@ -9,13 +9,13 @@
 
 namespace kv::win {
 
-// Appends the names of `drop` (ANSI paths, in the shell's order; empty names
-// skipped) to `files`. A null handle adds nothing. The caller releases the
-// handle (DragFinish).
-void GetDroppedFiles(HDROP drop, std::vector<std::string>& files);
+// Appends the names of `drop` (as the system holds them, in UTF-16, in the
+// shell's order; empty names skipped) to `files`. A null handle adds
+// nothing. The caller releases the handle (DragFinish).
+void GetDroppedFiles(HDROP drop, std::vector<std::wstring>& files);
 // Appends the clipboard's file list to `files` (through the OLE clipboard);
 // a failing COM call raises CCOMError.
-void GetClipboardFiles(std::vector<std::string>& files);
+void GetClipboardFiles(std::vector<std::wstring>& files);
 // The clipboard offers a file list.
 bool ClipboardHasFiles();
 

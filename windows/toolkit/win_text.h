@@ -13,7 +13,11 @@ namespace kv::win {
 // ANSI (system code page) to UTF-16, up to the first NUL; a failed
 // conversion raises CWin32Error with the system's error.
 std::wstring AnsiToWide(const std::string& text);
+// UTF-16 to ANSI as the system's own A-suffixed calls convert: a character
+// the code page lacks becomes a look-alike ("best fit") or '?'. For texts
+// shown or typed, never for a path the program will open.
 std::string WideToAnsi(const std::wstring& text);
+// A path from the system goes through WideToAnsiExact (platform/win32/ansi_text.h).
 std::wstring Utf8ToWide(const std::string& text);
 // The engine's messages join UTF-8 texts with ANSI paths. A text of the table
 // (in the chosen language) with its "%s" filled in is converted piece by piece,
