@@ -18,6 +18,7 @@
 #include "cli/named_paths.h"
 #include "cli/passphrase_input.h"
 #include "cli/printable_text.h"
+#include "cli/program_name.h"
 #include "command/command.h"
 #include "command/desktop_shell.h"
 #include "engine/process_command.h"
@@ -29,7 +30,7 @@ namespace kv::cli {
 namespace {
 
 int Usage(const std::string& text) {
-    std::fprintf(stderr, "kvdecrypt: %s\n%s\n", Printable(text).c_str(), UiText(IDS_CLI_HELP_HINT).c_str());
+    std::fprintf(stderr, "%s: %s\n%s\n", kProgramName, Printable(text).c_str(), FormatUiText(IDS_CLI_HELP_HINT, kProgramName).c_str());
     return kExitUsage;
 }
 
@@ -250,7 +251,7 @@ int RunDecrypt(TCliOptions& options) {
         user.Error(error.Message());
     }
     for (const std::string& output : dotNames)
-        std::fprintf(stderr, "kvdecrypt: %s\n", Printable(FormatUiText(IDS_CLI_DOT_NAME, output)).c_str());
+        std::fprintf(stderr, "%s: %s\n", kProgramName, Printable(FormatUiText(IDS_CLI_DOT_NAME, output)).c_str());
     if (options.Json) {
         std::vector<std::string> sources;
         for (const TNamedPathFailure& failure : named.Failures) sources.push_back(failure.Path);
