@@ -300,7 +300,10 @@ void CrcCases(const TSettings& settings) {
         for (std::size_t at = 0; at < data.size(); at += kPiece) value = crc32(value, data.data() + at, kPiece);
         return value == expected;
     };
-    auto cryptopp = [&] { return bench::CryptoPPCrc32(data.data(), data.size(), kPiece) == expected; };
+    std::function<bool()> cryptopp;
+#if defined(KV_BENCH_CRYPTOPP)
+    cryptopp = [&] { return bench::CryptoPPCrc32(data.data(), data.size(), kPiece) == expected; };
+#endif
     RunCase(settings, std::string("CRC-32 (") + CRC32Method() + ")", megabytes,
             {{"ours", ours(CRC32)}, {"zlib", zlib}, {"Crypto++", cryptopp}});
     RunCase(settings, "CRC-32 (portable, slicing by 16)", megabytes,

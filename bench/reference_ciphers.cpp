@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+// Each library where the build found it (KV_BENCH_CRYPTOPP, KV_BENCH_OPENSSL):
+// the Windows builds have neither.
+#if defined(KV_BENCH_CRYPTOPP)
 // Debian installs Crypto++ under crypto++/, other systems under cryptopp/.
 #if __has_include(<crypto++/aes.h>)
 #include <crypto++/aes.h>
@@ -18,13 +21,17 @@
 #include <cryptopp/gost.h>
 #include <cryptopp/modes.h>
 #endif
+#endif
+#if defined(KV_BENCH_OPENSSL)
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#endif
 
 namespace kv::bench {
 
 namespace {
 
+#if defined(KV_BENCH_CRYPTOPP)
 // Crypto++: a CBC decryption object and a forward block object of one algorithm.
 template <class Algorithm>
 class CCryptoPPCipher : public CReferenceCipher {
@@ -39,7 +46,9 @@ private:
     typename CryptoPP::CBC_Mode<Algorithm>::Decryption decryption_;
     typename Algorithm::Encryption encryption_;
 };
+#endif
 
+#if defined(KV_BENCH_OPENSSL)
 // OpenSSL 3 keeps Blowfish in its legacy provider; loading any provider
 // explicitly stops the default one from loading by itself, so both are loaded.
 void LoadProviders() {
@@ -104,14 +113,28 @@ std::unique_ptr<CReferenceCipher> MakeOpenSSL(const char* cbc, const char* ecb, 
     }
     return std::make_unique<COpenSSLCipher>(decryption, encryption, blockSize);
 }
+#endif
 
 }  // namespace
+
+bool LibraryAvailable(TLibrary library) {
+#if defined(KV_BENCH_CRYPTOPP)
+    if (library == TLibrary::CryptoPP) return true;
+#endif
+#if defined(KV_BENCH_OPENSSL)
+    if (library == TLibrary::OpenSSL) return true;
+#endif
+    (void)library;
+    return false;
+}
 
 const char* LibraryName(TLibrary library) { return library == TLibrary::CryptoPP ? "Crypto++" : "OpenSSL"; }
 
 std::unique_ptr<CReferenceCipher> MakeReferenceCipher(TLibrary library, TAlgorithm algorithm,
                                                       const std::vector<std::uint8_t>& key,
                                                       const std::uint8_t* iv) {
+    if (!LibraryAvailable(library)) return nullptr;
+#if defined(KV_BENCH_CRYPTOPP)
     if (library == TLibrary::CryptoPP) {
         switch (algorithm) {
             case TAlgorithm::Blowfish: return std::make_unique<CCryptoPPCipher<CryptoPP::Blowfish>>(key, iv);
@@ -121,15 +144,20 @@ std::unique_ptr<CReferenceCipher> MakeReferenceCipher(TLibrary library, TAlgorit
         }
         return nullptr;
     }
+#endif
+#if defined(KV_BENCH_OPENSSL)
     switch (algorithm) {
         case TAlgorithm::Blowfish: return MakeOpenSSL("BF-CBC", "BF-ECB", 8, key, iv);
         case TAlgorithm::Rijndael: return MakeOpenSSL("AES-256-CBC", "AES-256-ECB", 16, key, iv);
         case TAlgorithm::TripleDES: return MakeOpenSSL("DES-EDE3-CBC", "DES-EDE3-ECB", 8, key, iv);
         case TAlgorithm::Gost: return nullptr;
     }
+#endif
+    (void)algorithm, (void)key, (void)iv;
     return nullptr;
 }
 
+#if defined(KV_BENCH_CRYPTOPP)
 std::uint32_t CryptoPPCrc32(const std::uint8_t* data, std::size_t size, std::size_t piece) {
     CryptoPP::CRC32 crc;
     for (std::size_t at = 0; at < size; at += piece) crc.Update(data + at, std::min(piece, size - at));
@@ -138,5 +166,7 @@ std::uint32_t CryptoPPCrc32(const std::uint8_t* data, std::size_t size, std::siz
     return std::uint32_t(digest[0]) | std::uint32_t(digest[1]) << 8 | std::uint32_t(digest[2]) << 16 |
            std::uint32_t(digest[3]) << 24;
 }
+
+#endif
 
 }  // namespace kv::bench

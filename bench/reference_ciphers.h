@@ -16,6 +16,8 @@ enum class TLibrary { CryptoPP, OpenSSL };
 enum class TAlgorithm { Blowfish, Rijndael, TripleDES, Gost };
 
 const char* LibraryName(TLibrary library);
+// Whether this build has the library (the Windows builds have neither).
+bool LibraryAvailable(TLibrary library);
 
 class CReferenceCipher {
 public:
@@ -34,7 +36,7 @@ std::unique_ptr<CReferenceCipher> MakeReferenceCipher(TLibrary library, TAlgorit
                                                       const std::uint8_t* iv);
 
 // The usual CRC-32 of `size` bytes with Crypto++'s CRC32 class, fed in
-// pieces of `piece` bytes.
+// pieces of `piece` bytes; only where the build has Crypto++.
 std::uint32_t CryptoPPCrc32(const std::uint8_t* data, std::size_t size, std::size_t piece);
 
 }  // namespace kv::bench

@@ -9,6 +9,7 @@
 #include "cli/console_io.h"
 #include "cli/console_progress.h"
 #include "cli/printable_text.h"
+#include "cli/program_name.h"
 #include "texts/ui_text.h"
 
 namespace kv::cli {
@@ -45,7 +46,7 @@ void CConsoleUser::Error(const std::string& text) { Say(currentItem_, text); }
 void CConsoleUser::Say(const std::string& item, const std::string& text) {
     ClearProgressLine();
     const std::string line = OneLine(text);
-    std::fprintf(stderr, "kvdecrypt: %s\n", line.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgramName, line.c_str());
     std::fflush(stderr);
     if (OnMessage) OnMessage(item, line);
 }

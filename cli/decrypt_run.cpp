@@ -19,6 +19,7 @@
 #include "cli/named_paths.h"
 #include "cli/passphrase_input.h"
 #include "cli/printable_text.h"
+#include "cli/program_name.h"
 #include "cli/shard.h"
 #include "command/command.h"
 #include "command/desktop_shell.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr int kDefaultMaxFailures = 50;
 
 int Usage(const std::string& text) {
-    std::fprintf(stderr, "kvdecrypt: %s\n%s\n", Printable(text).c_str(), UiText(IDS_CLI_HELP_HINT).c_str());
+    std::fprintf(stderr, "%s: %s\n%s\n", kProgramName, Printable(text).c_str(), FormatUiText(IDS_CLI_HELP_HINT, kProgramName).c_str());
     return kExitUsage;
 }
 
@@ -375,7 +376,7 @@ int RunDecrypt(TCliOptions& options) {
         user.Error(error.Message());
     }
     for (const std::string& output : dotNames)
-        std::fprintf(stderr, "kvdecrypt: %s\n", Printable(FormatUiText(IDS_CLI_DOT_NAME, output)).c_str());
+        std::fprintf(stderr, "%s: %s\n", kProgramName, Printable(FormatUiText(IDS_CLI_DOT_NAME, output)).c_str());
     if (options.Json) {
         writeUnread();
         for (std::size_t i = finished; i < session.EncryptedFiles().Count(); ++i)

@@ -7,6 +7,7 @@
 #include "cli/console_io.h"
 #include "cli/json_report.h"
 #include "cli/printable_text.h"
+#include "cli/program_name.h"
 #include "crypto/use/algorithms.h"
 #include "engine/container_header.h"
 #include "platform/file_system.h"
@@ -17,7 +18,7 @@ namespace kv::cli {
 namespace {
 
 bool Refuse(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "kvdecrypt: %s: %s\n", Printable(path).c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", kProgramName, Printable(path).c_str(), why.c_str());
     return false;
 }
 

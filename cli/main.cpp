@@ -15,6 +15,7 @@
 #include "cli/printable_text.h"
 #include "cli/process_guard.h"
 #include "cli/program_arguments.h"
+#include "cli/program_name.h"
 #include "cli/secret_text.h"
 #include "cli/self_test.h"
 #include "texts/ui_text.h"
@@ -54,14 +55,14 @@ int Run(kv::cli::TProgramArguments& given) {
     try {
         options = ParseArguments(arguments);
     } catch (const CUsageError& error) {
-        std::fprintf(stderr, "kvdecrypt: %s\n%s\n", kv::cli::Printable(error.Text).c_str(),
-                     kv::UiText(kv::IDS_CLI_HELP_HINT).c_str());
+        std::fprintf(stderr, "%s: %s\n%s\n", kv::cli::kProgramName, kv::cli::Printable(error.Text).c_str(),
+                     kv::FormatUiText(kv::IDS_CLI_HELP_HINT, kv::cli::kProgramName).c_str());
         return kExitUsage;
     }
-    if (options.SwitchPassphrase) std::fprintf(stderr, "kvdecrypt: %s\n", kv::UiText(kv::IDS_CLI_SWITCH_WARNING).c_str());
+    if (options.SwitchPassphrase) std::fprintf(stderr, "%s: %s\n", kv::cli::kProgramName, kv::UiText(kv::IDS_CLI_SWITCH_WARNING).c_str());
     switch (options.Mode) {
         case TMode::Help:
-            std::printf("%s\n\n%s\n", kv::UiText(kv::IDS_CLI_USAGE_LINE).c_str(), kv::UiText(kv::IDS_CLI_HELP_BODY).c_str());
+            std::printf("%s\n\n%s\n", kv::FormatUiText(kv::IDS_CLI_USAGE_LINE, kv::cli::kProgramName).c_str(), kv::UiText(kv::IDS_CLI_HELP_BODY).c_str());
             return kExitAllDecrypted;
         case TMode::Version:
             std::printf("%s\n", kVersion);
@@ -94,9 +95,9 @@ int main(int argc, char** argv) {
     try {
         status = Run(given);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "kvdecrypt: %s\n", kv::cli::Printable(error.what()).c_str());  // our exceptions' what() is their Message()
+        std::fprintf(stderr, "%s: %s\n", kv::cli::kProgramName, kv::cli::Printable(error.what()).c_str());  // our exceptions' what() is their Message()
     } catch (...) {
-        std::fprintf(stderr, "kvdecrypt: %s\n", kv::UiText(kv::IDS_CLI_UNEXPECTED_ERROR).c_str());
+        std::fprintf(stderr, "%s: %s\n", kv::cli::kProgramName, kv::UiText(kv::IDS_CLI_UNEXPECTED_ERROR).c_str());
     }
     // The switch's passphrase was a copy of the command line: wipe every copy.
     for (std::string& argument : given.Values) kv::WipeString(argument);

@@ -15,12 +15,18 @@
 #   speed (the run says so).
 # --arch both: both builds, one after the other, joined into one table per
 #   case: ours at 64 and 32 bits, the best reference of each width, ratios.
+# --arch windows: the 64-bit Linux build and the 64-bit Windows build
+#   (mingw-w64, build/bench-win64, run under wine64: the code runs on the
+#   processor, only the system calls are Wine's), one after the other, joined
+#   the same way. Debian has neither Crypto++ nor OpenSSL for mingw-w64: the
+#   Windows build's only reference is zlib (CRC-32); win/lin is the Windows
+#   build's speed over the Linux build's on the same case.
 # --count: both widths run once each under qemu (-cpu max) with the
 #   instruction-counting plugin (bench/instruction_count), and the table gives
 #   instructions and memory accesses per byte instead of MB/s. Counts are not
 #   time, but they are repeatable on a busy machine and they exist for the
 #   32-bit code where this kernel will not run it (default --size 2).
-# Usage: scripts/bench.sh [--arch 64|32|both] [--count] [--size 64] [--reps 5] [--only Rijndael]
+# Usage: scripts/bench.sh [--arch 64|32|both|windows] [--count] [--size 64] [--reps 5] [--only Rijndael]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -35,11 +41,13 @@ while [ $# -gt 0 ]; do
     *) args+=("$1"); shift ;;
   esac
 done
-case "$arch" in 64|32|both) ;; *) echo "bench: --arch 64, 32 or both" >&2; exit 2 ;; esac
+case "$arch" in 64|32|both|windows) ;; *) echo "bench: --arch 64, 32, both or windows" >&2; exit 2 ;; esac
 
 pkgs=(pkg-config cmake ninja-build googletest)
 if [ "$arch" != 32 ]; then pkgs+=(libcrypto++-dev libssl-dev libisal-dev g++ zlib1g-dev); fi
-if [ "$arch" != 64 ]; then
+if [ "$arch" = windows ]; then
+  pkgs+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)
+elif [ "$arch" != 64 ]; then
   pkgs+=(g++-multilib zlib1g-dev:i386 libcrypto++-dev:i386 libssl-dev:i386 qemu-user)
 fi
 missing=()
@@ -59,6 +67,9 @@ build() {  # width
   if [ "$1" = 64 ]; then
     kv_configure build/bench -DKV_BUILD_BENCH=ON
     kv_build build/bench kv_compare_bench >/dev/null
+  elif [ "$1" = windows ]; then
+    kv_configure build/bench-win64 -DKV_BUILD_BENCH=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+    kv_build build/bench-win64 kv_compare_bench >/dev/null
   else
     kv_configure build/bench32 -DKV_BUILD_BENCH=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-i686.cmake"
     kv_build build/bench32 kv_compare_bench >/dev/null
@@ -97,26 +108,39 @@ case "$arch" in
 esac
 
 build 64
-build 32
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-if [ $count = 1 ]; then
-  count_run 64 "$out/c64" build/bench/bench/kv_compare_bench --tsv --counts "$out/c64" "${args[@]}" >"$out/64"
-  count_run 32 "$out/c32" build/bench32/bench/kv_compare_bench --tsv --counts "$out/c32" "${args[@]}" >"$out/32"
+if [ "$arch" = windows ]; then
+  build windows
+  # Wine's prefix for 64-bit programs (booted once, minutes) and its services
+  # up before the timed run; msvcrt writes "\r\n".
+  source "$root/scripts/wine-env.sh"
+  kv_prefix_make 64 >&2 && kv_wine_up 64 >&2 || { echo "bench: Wine's 64-bit prefix could not be made" >&2; exit 1; }
+  build/bench/bench/kv_compare_bench --tsv "${args[@]}" >"$out/a"
+  cmake/wine-run win64 build/bench-win64/bench/kv_compare_bench.exe --tsv "${args[@]}" | tr -d '\r' >"$out/b"
+  kv_wine_down 64
+  columns=(lin64 win64 "64-bit Linux" "64-bit Windows")
 else
-  build/bench/bench/kv_compare_bench --tsv "${args[@]}" >"$out/64"
-  cmake/run-i686 build/bench32/bench/kv_compare_bench --tsv "${args[@]}" >"$out/32"
+  build 32
+  if [ $count = 1 ]; then
+    count_run 64 "$out/c64" build/bench/bench/kv_compare_bench --tsv --counts "$out/c64" "${args[@]}" >"$out/a"
+    count_run 32 "$out/c32" build/bench32/bench/kv_compare_bench --tsv --counts "$out/c32" "${args[@]}" >"$out/b"
+  else
+    build/bench/bench/kv_compare_bench --tsv "${args[@]}" >"$out/a"
+    cmake/run-i686 build/bench32/bench/kv_compare_bench --tsv "${args[@]}" >"$out/b"
+  fi
+  columns=(64 32 64-bit 32-bit)
 fi
-grep -h '^# ' "$out/64" | head -1
-sed -n 's/^# /64-bit: /p' "$out/64" | tail -n +2
-sed -n 's/^# /32-bit: /p' "$out/32" | tail -n +2
-[ $count = 1 ] || emulated_note
-# Per case and width: ours and the best reference (MB/s: the fastest, best
-# and median; counts: the fewest instructions, and memory accesses), its
-# name; a wrong result marks the cell. Every ratio is > 1 where the first
-# named does better: faster, or fewer instructions.
-awk -F'\t' -v count=$count '
-  FNR == 1 { width = (width == "" ? 64 : 32) }
+grep -h '^# ' "$out/a" | head -1
+sed -n "s/^# /${columns[2]}: /p" "$out/a" | tail -n +2
+sed -n "s/^# /${columns[3]}: /p" "$out/b" | tail -n +2
+[ $count = 1 ] || [ "$arch" = windows ] || emulated_note
+# Per case and build (A, then B): ours and the best reference (MB/s: the
+# fastest, best and median; counts: the fewest instructions, and memory
+# accesses), its name; a wrong result marks the cell. Every ratio is > 1
+# where the first named does better: faster, or fewer instructions.
+awk -F'\t' -v count=$count -v A="${columns[0]}" -v B="${columns[1]}" '
+  FNR == 1 { width = (width == "" ? A : B) }
   /^#/ { next }
   function better(a, b) { return count ? a < b : a > b }
   {
@@ -133,14 +157,14 @@ awk -F'\t' -v count=$count '
   }
   END {
     printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", count ? "instr. (mem.) per byte" : "MB/s best (median)",
-      "ours 64", "ours 32", count ? "fewest ref 64" : "best ref 64", count ? "fewest ref 32" : "best ref 32",
-      "64/ref", "32/ref", "32/64"
+      "ours " A, "ours " B, (count ? "fewest ref " : "best ref ") A, (count ? "fewest ref " : "best ref ") B,
+      A "/ref", B "/ref", B "/" A
     for (i = 1; i <= n; ++i) {
-      c = order[i]; k64 = c SUBSEP 64; k32 = c SUBSEP 32
-      r64 = ref[k64] == "" ? "n/a" : sprintf("%s %s", refName[k64], cell(ref[k64], refOther[k64], 0))
-      r32 = ref[k32] == "" ? "n/a" : sprintf("%s %s", refName[k32], cell(ref[k32], refOther[k32], 0))
-      printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", c, cell(ours[k64], oursOther[k64], wrong[k64]),
-        cell(ours[k32], oursOther[k32], wrong[k32]), r64, r32, gain(ours[k64], ref[k64]),
-        gain(ours[k32], ref[k32]), gain(ours[k32], ours[k64])
+      c = order[i]; ka = c SUBSEP A; kb = c SUBSEP B
+      ra = ref[ka] == "" ? "n/a" : sprintf("%s %s", refName[ka], cell(ref[ka], refOther[ka], 0))
+      rb = ref[kb] == "" ? "n/a" : sprintf("%s %s", refName[kb], cell(ref[kb], refOther[kb], 0))
+      printf "%-30s %14s %14s %24s %24s %8s %8s %8s\n", c, cell(ours[ka], oursOther[ka], wrong[ka]),
+        cell(ours[kb], oursOther[kb], wrong[kb]), ra, rb, gain(ours[ka], ref[ka]),
+        gain(ours[kb], ref[kb]), gain(ours[kb], ours[ka])
     }
-  }' "$out/64" "$out/32"
+  }' "$out/a" "$out/b"

@@ -9,7 +9,8 @@ want="${1:-all}"
 native_pkgs=(cmake g++ ninja-build googletest zlib1g-dev libisal-dev ccache pkg-config clang-14 libclang-rt-14-dev dpkg-dev lintian man-db)
 # emscripten: the browser build; chromium with its driver and selenium: the page's tests
 web_pkgs=(emscripten chromium chromium-driver python3-selenium)
-windows_pkgs=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine64 xvfb xauth qemu-user binutils-mingw-w64-i686 imagemagick nsis)
+# nasm: ISA-L's assembly for the 64-bit Windows build (scripts/build-isal-win64.sh)
+windows_pkgs=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev wine64 xvfb xauth qemu-user binutils-mingw-w64-i686 imagemagick nsis nasm)
 
 # KV_WITHOUT (./test): parts knowingly left out, whose packages are not needed.
 without() { [[ " ${KV_WITHOUT:-} " == *" $1 "* ]]; }
@@ -47,4 +48,8 @@ fi
 # zlib's C source for the browser build (apt's source package).
 if [ $web = 1 ]; then
   "$(dirname "$0")/fetch-zlib-source.sh"
+fi
+# ISA-L for the 64-bit Windows build, from apt's source package.
+if [ "$want" = all ]; then
+  "$(dirname "$0")/build-isal-win64.sh"
 fi

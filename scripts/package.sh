@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds what users download, into dist/:
 #   kvdecrypt_<version>_<arch>.deb   the command-line program for Debian and Ubuntu
-#   KVDecrypt-<major.minor>-setup.exe the Windows installer (32-bit, English and Spanish)
-#   KVDecrypt.exe, kvdecrypt.exe, KVInstallerHelper.dll  the shipped Windows programs
+#   KVDecrypt-<major.minor>-setup.exe the Windows installer (one setup: the 64-bit
+#                                    programs on 64-bit Windows, the 32-bit ones on 32-bit Windows)
+#   windows-64-bit/, windows-32-bit/ KVDecrypt.exe and kvdecrypt-cli.exe of each width, to copy anywhere
+#   KVInstallerHelper.dll            the product line's installers' helper (32-bit)
 #   web/kvdecrypt.html               the browser page as one file (opens from disk)
 #   web/site/                        the same page as separate files, for a static host
 # Usage: scripts/package.sh [deb|windows|web|all]   (default: all)
+#        scripts/package.sh windows-test32 OUTDIR   a setup that takes its 32-bit
+#          branch on any Windows, from the programs built already (scripts/package.sh
+#          windows), for scripts/test-installer.sh; never shipped
 # Needs dpkg-dev and lintian for the .deb, nsis for the installer
 # (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -102,28 +107,48 @@ CONTROL
   fi
 }
 
-build_windows() {
-  local win32="$root/build/win32"
+# The Windows programs of both widths: build/win32 (the tests' 32-bit smoke
+# configuration) and build/win64, which ./test configures and builds anyway.
+windows_programs() {
+  local win32="$root/build/win32" win64="$root/build/win64"
   configure "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" -DKV_SMOKE_ONLY=ON
   kv_build "$win32" KVDecrypt kvdecrypt KVInstallerHelper >/dev/null
-  local file stage
-  for file in KVDecrypt.exe kvdecrypt.exe KVInstallerHelper.dll; do
-    cp "$win32/dist/$file" "$dist/$file"
-  done
-  # The installer's layout, with the console program in bin\: file names that
-  # differ only in case are one name on Windows, and makensis matches them
-  # without regard to case as well.
+  configure "$win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+  kv_build "$win64" KVDecrypt kvdecrypt >/dev/null
+}
+
+# The setup's input: the helper, and each width's programs in a folder of its
+# own (makensis, like Windows, takes file names without regard to case).
+windows_setup() {  # outdir [makensis defines...]
+  local outdir=$1; shift
+  local stage width
   stage=$(mktemp -d)
-  mkdir -p "$stage/bin"
-  cp "$win32/dist/KVDecrypt.exe" "$win32/dist/KVInstallerHelper.dll" "$stage/"
-  cp "$win32/dist/kvdecrypt.exe" "$stage/bin/"
+  cp "$root/build/win32/dist/KVInstallerHelper.dll" "$stage/"
+  for width in 64 32; do
+    mkdir "$stage/$width"
+    cp "$root/build/win$width/dist/KVDecrypt.exe" "$root/build/win$width/dist/kvdecrypt-cli.exe" "$stage/$width/"
+  done
   local version full
   version=$(version_define KV_VERSION_SHORT_TEXT)
   full=$(version_define KV_VERSION_FULL_TEXT)
-  makensis -V2 -DVERSION="$version" -DFULL_VERSION="$full" -DDIST="$stage" -DOUTDIR="$dist" -DLICENSE="$root/packaging/LICENSE.txt" \
-    -DICON="$root/resources/win32/kvdecrypt.ico" "$root/packaging/windows/kvdecrypt.nsi"
+  makensis -V2 -DVERSION="$version" -DFULL_VERSION="$full" -DDIST="$stage" -DOUTDIR="$outdir" -DLICENSE="$root/packaging/LICENSE.txt" \
+    -DICON="$root/resources/win32/kvdecrypt.ico" "$@" "$root/packaging/windows/kvdecrypt.nsi"
   rm -rf "$stage"
-  say "built $dist/KVDecrypt-$version-setup.exe"
+}
+
+build_windows() {
+  windows_programs
+  local width
+  # The downloads of earlier versions, which had one width and kvdecrypt.exe.
+  rm -f "$dist/KVDecrypt.exe" "$dist/kvdecrypt.exe"
+  for width in 64 32; do
+    rm -rf "$dist/windows-$width-bit"
+    mkdir -p "$dist/windows-$width-bit"
+    cp "$root/build/win$width/dist/KVDecrypt.exe" "$root/build/win$width/dist/kvdecrypt-cli.exe" "$dist/windows-$width-bit/"
+  done
+  cp "$root/build/win32/dist/KVInstallerHelper.dll" "$dist/"
+  windows_setup "$dist"
+  say "built $dist/KVDecrypt-$(version_define KV_VERSION_SHORT_TEXT)-setup.exe, $dist/windows-64-bit/, $dist/windows-32-bit/"
 }
 
 build_web() {
@@ -138,6 +163,7 @@ build_web() {
 case "$want" in
   deb) build_deb ;;
   windows) build_windows ;;
+  windows-test32) windows_setup "${2:?an output folder}" -DTEST_AS_32BIT_WINDOWS ;;
   web) build_web ;;
   all) build_deb; build_windows; build_web ;;
   *) echo "usage: scripts/package.sh [deb|windows|all]" >&2; exit 2 ;;

@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Tests dist/KVDecrypt-<version>-setup.exe (scripts/package.sh windows) as a
 # user's machine runs it, in a fresh 64-bit Wine prefix where the 32-bit setup
-# runs through WoW64 (32-bit code under qemu-i386, Wine's null display driver):
+# runs through WoW64 (32-bit code under qemu-i386, Wine's null display driver).
+# The setup's 32-bit branch (the programs for 32-bit Windows) is taken by a
+# copy of the setup built to take it on any Windows (package.sh
+# windows-test32): a 32-bit prefix would boot all of Wine emulated.
 #   - another program owns ".kve" already, and an earlier install of KVDecrypt
-#     is remembered in a folder of its own inside Program Files;
+#     (an earlier version's bin\kvdecrypt.exe) is remembered in a folder of its
+#     own inside Program Files;
 #   - a stand-in for the main encryption program (window class and title of the
 #     family) is running; the silent setup closes it through the helper (WM_CLOSE);
 #   - /S /D= with a folder outside Program Files is refused and changes nothing;
-#   - /S installs the programs, the licence, the uninstaller, the Start-menu
-#     shortcuts and the ".kve" association into the remembered folder;
-#   - KVDecrypt.exe, started by the association's command line (with the
-#     passphrase switch in front), decrypts a container byte-exact;
-#   - the silent uninstaller removes what the setup wrote, leaves a shortcut of
+#   - the 32-bit branch, /S: the 32-bit programs, the licence, the uninstaller,
+#     the Start-menu shortcuts and the ".kve" association go into the
+#     remembered folder, and the earlier version's console program goes;
+#   - the shipped setup, /S, on this 64-bit Windows: the 64-bit programs replace
+#     the 32-bit ones in the same folder (an update in place);
+#   - the installed console program passes its self test, and KVDecrypt.exe,
+#     started by the association's command line (with the passphrase switch in
+#     front), decrypts a container byte-exact (both natively, under wine64);
+#   - the silent uninstaller removes what the setups wrote, leaves a shortcut of
 #     the user's own in the Start-menu folder and gives ".kve" back to the
 #     program that owned it before.
-# Needs the 32-bit build (build/win32, for kv_family_window.exe) and wine32.
+# Needs the 32-bit build (build/win32, for kv_family_window.exe), wine32 and
+# makensis.
 # Usage: scripts/test-installer.sh     Prefix: wineprefix-installer (scripts/wine-env.sh),
 #   a fresh copy of the booted base prefix.
 set -uo pipefail
@@ -33,6 +42,7 @@ elapsed() { echo "$(( $(date +%s) - started )) s"; }
 die() { echo "test-installer: $*" >&2; [ -n "${WINEPREFIX:-}" ] && kv_prefix_stop "$WINEPREFIX"; exit 1; }
 emulated() { timeout -k 15 "$limit" /usr/lib/wine/wine "$@" </dev/null >/dev/null 2>&1; }
 run32() { kv_run32 "$(basename "$1")" emulated "$@"; }  # program args...: its status
+run64() { timeout -k 15 "$limit" /usr/lib/wine/wine64 "$@" </dev/null >/dev/null 2>&1; }
 winpath() { kv_winpath "$1"; }
 # A value of a registry key as the prefix saved it (the server writes the
 # registry files when it ends): the key as the file writes it (doubled
@@ -50,6 +60,15 @@ window_exe="$root/build/win32/tests/kv_family_window.exe"
 [ -f "$setup" ] || die "no dist/KVDecrypt-*-setup.exe: run scripts/package.sh windows first"
 [ -f "$window_exe" ] || die "no $window_exe: build build/win32 first"
 [ -x /usr/lib/wine/wine ] || die "32-bit Wine (/usr/lib/wine/wine) is missing"
+for width in 64 32; do
+  for file in KVDecrypt.exe kvdecrypt-cli.exe; do
+    [ -f "$root/dist/windows-$width-bit/$file" ] || die "no dist/windows-$width-bit/$file: run scripts/package.sh windows first"
+  done
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$root/scripts/package.sh" windows-test32 "$work" >/dev/null || die "the setup that takes the 32-bit branch could not be built"
+setup32=$(ls "$work"/KVDecrypt-*-setup-test32.exe)
 
 # A copy of the booted base prefix in which nothing was installed yet (the
 # boot happens here only when no earlier step made the base). Under emulation
@@ -76,14 +95,14 @@ printf '%s\n' '' \
   "[$classes$other_type] $now" '@="Another program'"'"'s file"' '' \
   "[$classes$other_type\\\\shell\\\\open\\\\command] $now" '@="\"C:\\windows\\notepad.exe\" \"%1\""' '' \
   "[$uninstall_key] $now" "\"InstallLocation\"=\"$remembered\"" >> "$WINEPREFIX/system.reg"
-echo "prefix ready after $(elapsed)"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 program_files="$WINEPREFIX/drive_c/Program Files (x86)/KV Tools"
-default_folder="$WINEPREFIX/drive_c/Program Files (x86)/KVDecrypt"
+default_folders=("$WINEPREFIX/drive_c/Program Files (x86)/KVDecrypt" "$WINEPREFIX/drive_c/Program Files/KVDecrypt")
 outside="$WINEPREFIX/drive_c/Tools/KVDecrypt"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KVDecrypt"
+# The earlier version's console program, in the folder of its own it had then.
+mkdir -p "$program_files/bin"
+printf 'an earlier console program' > "$program_files/bin/kvdecrypt.exe"
+echo "prefix ready after $(elapsed)"
 
 # The family's main program is running while the setup starts.
 log="$work/family.log"
@@ -99,22 +118,39 @@ check "refused: the folder outside Program Files was not made" test ! -e "$outsi
 check "refused: the main program was not asked to close" sh -c "! grep -q WM_CLOSE '$log'"
 echo "refused after $(elapsed)"
 
-status=0; run32 "$setup" /S || status=$?
-check "the silent setup ends with status 0" test $status = 0
-echo "installed after $(elapsed)"
+# The files of one width in the install folder, each the program it should
+# be (Windows file names ignore case).
+check_installed() {  # width
+  local file
+  for file in KVDecrypt.exe kvdecrypt-cli.exe License.txt Uninstall.exe; do
+    check "$1-bit: installed $file" test -s "$program_files/$file"
+  done
+  for file in KVDecrypt.exe kvdecrypt-cli.exe; do
+    check "$1-bit: installed $file is dist/windows-$1-bit/$file" cmp "$program_files/$file" "$root/dist/windows-$1-bit/$file"
+  done
+  for file in "${default_folders[@]}"; do
+    check "$1-bit: installed into the remembered folder, not ${file#"$WINEPREFIX/"}" test ! -e "$file"
+  done
+  check "$1-bit: Start-menu shortcut" test -s "$menu/KVDecrypt.lnk"
+  check "$1-bit: Start-menu shortcut of the uninstaller" test -s "$menu/Uninstall KVDecrypt.lnk"
+}
+
+# What 32-bit Windows gets.
+status=0; run32 "$setup32" /S || status=$?
+check "32-bit: the silent setup ends with status 0" test $status = 0
+echo "installed (32-bit branch) after $(elapsed)"
 check "the helper asked the main program to quit" grep -q quit-request "$log"
 check "the helper closed the main program's window (WM_CLOSE)" grep -q WM_CLOSE "$log"
-for file in KVDecrypt.exe bin/kvdecrypt.exe License.txt Uninstall.exe; do
-  check "installed: $file" test -s "$program_files/$file"
-done
-# Windows file names ignore case: each program must still be itself.
-check "installed KVDecrypt.exe is the desktop program" cmp "$program_files/KVDecrypt.exe" "$root/dist/KVDecrypt.exe"
-check "installed bin/kvdecrypt.exe is the console program" cmp "$program_files/bin/kvdecrypt.exe" "$root/dist/kvdecrypt.exe"
-check "installed into the remembered folder, not the default one" test ! -e "$default_folder"
-check "Start-menu shortcut" test -s "$menu/KVDecrypt.lnk"
-check "Start-menu shortcut of the uninstaller" test -s "$menu/Uninstall KVDecrypt.lnk"
+check_installed 32
+check "32-bit: the earlier version's bin\\kvdecrypt.exe is gone" test ! -e "$program_files/bin"
 
-status=0; run32 "$program_files/bin/kvdecrypt.exe" --self-test || status=$?
+# What 64-bit Windows gets: the shipped setup updates that install in place.
+status=0; run32 "$setup" /S || status=$?
+check "64-bit: the silent setup ends with status 0" test $status = 0
+echo "updated (64-bit branch) after $(elapsed)"
+check_installed 64
+
+status=0; run64 "$program_files/kvdecrypt-cli.exe" --self-test || status=$?
 check "the installed console program passes its self test" test $status = 0
 
 # The registry as the server saved it.
@@ -133,7 +169,7 @@ check "the open command runs the installed program on the file" test "$program" 
 # Double-click: the association's command line, with the passphrase switch first.
 mkdir -p "$work/out"
 cp "$root/samples/hello.txt.kve" "$work/hello.txt.kve"
-status=0; run32 "$program" "/QORTAXLUPN:kestrel sample" -t "$(winpath "$work/out")" "$(winpath "$work/hello.txt.kve")" || status=$?
+status=0; run64 "$program" "/QORTAXLUPN:kestrel sample" -t "$(winpath "$work/out")" "$(winpath "$work/hello.txt.kve")" || status=$?
 check "KVDecrypt.exe from the install folder decrypts by the association (exit 0)" test $status = 0
 check "its output is the sample's text" grep -q . "$work/out/hello.txt"
 echo "decrypted after $(elapsed)"

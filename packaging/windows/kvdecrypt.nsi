@@ -1,11 +1,21 @@
-; KVDecrypt-<version>-setup.exe: the Windows installer (32-bit, English and
-; Spanish). Built by scripts/package.sh:
-;   makensis -DVERSION=5.3 -DFULL_VERSION=5.3.0.0 -DDIST=<KVDecrypt.exe, KVInstallerHelper.dll, bin\kvdecrypt.exe> -DOUTDIR=<dist> -DLICENSE=<licence> -DICON=<icon> kvdecrypt.nsi
-; Installs KVDecrypt.exe, bin\kvdecrypt.exe and the licence into a folder
-; inside Program Files, a Start-menu shortcut and the ".kve" association; the
+; KVDecrypt-<version>-setup.exe: the Windows installer (a 32-bit setup for
+; every Windows, English and Spanish). Built by scripts/package.sh:
+;   makensis -DVERSION=5.3 -DFULL_VERSION=5.3.0.0 -DDIST=<folder> -DOUTDIR=<dist> -DLICENSE=<licence> -DICON=<icon> kvdecrypt.nsi
+; where <folder> holds KVInstallerHelper.dll and, in 64\ and 32\, the
+; KVDecrypt.exe and kvdecrypt-cli.exe of that width.
+; Installs KVDecrypt.exe, kvdecrypt-cli.exe and the licence into a folder
+; inside Program Files (the 64-bit programs on 64-bit x86 Windows, the 32-bit
+; ones elsewhere), a Start-menu shortcut and the ".kve" association; the
 ; uninstaller removes what it wrote and gives ".kve" back to the program that
 ; owned it before. Before files are replaced or removed, KVInstallerHelper.dll
-; checks that the family's programs are not running.
+; (32-bit, like the setup) checks that the family's programs are not running.
+; Whatever the width, the setup's own records (the uninstall key, the earlier
+; owner of ".kve") stay in the setup's registry view, so that an update of
+; either width finds an install of the other.
+;
+; -DTEST_AS_32BIT_WINDOWS builds a setup that takes the 32-bit branch on any
+; Windows: only scripts/test-installer.sh builds it (Wine runs the setup on a
+; 64-bit prefix; a 32-bit one would have to boot all of Wine emulated).
 Unicode true
 ManifestDPIAware true
 ; VERSION ("5.3") and FULL_VERSION ("5.3.0.0") come from base/version.h
@@ -21,11 +31,16 @@ ManifestDPIAware true
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "x64.nsh"
 
 Name "${PRODUCT} ${VERSION}"
-OutFile "${OUTDIR}\${PRODUCT}-${VERSION}-setup.exe"
-InstallDir "$PROGRAMFILES\${PRODUCT}"
-; An update replaces the installed copy, wherever it was put.
+!ifdef TEST_AS_32BIT_WINDOWS
+  OutFile "${OUTDIR}\${PRODUCT}-${VERSION}-setup-test32.exe"
+!else
+  OutFile "${OUTDIR}\${PRODUCT}-${VERSION}-setup.exe"
+!endif
+; An update replaces the installed copy, wherever it was put (whatever its
+; width); the default folder, which depends on the width, is set in .onInit.
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
@@ -142,7 +157,28 @@ Var Record
   !insertmacro DeleteRecordedShortcut "${SHORTCUT_UNINSTALL}"
 !macroend
 
+; The width of the programs installed: "64" on x86-64 Windows, "32" on 32-bit
+; Windows and on ARM (which runs 32-bit x86 programs in every version).
+Var Width
+Function ChooseWidth
+  StrCpy $Width 32
+  !ifndef TEST_AS_32BIT_WINDOWS
+    ${If} ${IsNativeAMD64}
+      StrCpy $Width 64
+    ${EndIf}
+  !endif
+FunctionEnd
+
 Function .onInit
+  Call ChooseWidth
+  ; Neither /D= nor an earlier install named the folder.
+  ${If} $INSTDIR == ""
+    ${If} $Width == 64
+      StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+    ${Else}
+      StrCpy $INSTDIR "$PROGRAMFILES\${PRODUCT}"
+    ${EndIf}
+  ${EndIf}
   !insertmacro HelperLoad
   ; The language hint: the helper calls the record's 0x34 callback when the
   ; user may want to choose the language of the setup.
@@ -220,14 +256,18 @@ Section "KVDecrypt" SecMain
   !insertmacro HelperCheckRunning
 
   SetOutPath "$INSTDIR"
-  File "${DIST}\KVDecrypt.exe"
+  ${If} $Width == 64
+    File "${DIST}\64\KVDecrypt.exe"
+    File "${DIST}\64\kvdecrypt-cli.exe"
+  ${Else}
+    File "${DIST}\32\KVDecrypt.exe"
+    File "${DIST}\32\kvdecrypt-cli.exe"
+  ${EndIf}
+  ; Earlier versions kept the console program as bin\kvdecrypt.exe.
+  Delete "$INSTDIR\bin\kvdecrypt.exe"
+  RMDir "$INSTDIR\bin"
   File "/oname=License.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
-  ; The console program has a folder of its own: Windows file names ignore
-  ; case, so kvdecrypt.exe beside KVDecrypt.exe would replace it.
-  SetOutPath "$INSTDIR\bin"
-  File "${DIST}\bin\kvdecrypt.exe"
-  SetOutPath "$INSTDIR"
 
   ; The shortcuts of an earlier install go first (their names follow the
   ; language it was run in); each written one is recorded for the uninstaller,
@@ -279,8 +319,7 @@ Section "Uninstall"
   !insertmacro HelperCheckRunning
 
   Delete "$INSTDIR\KVDecrypt.exe"
-  Delete "$INSTDIR\bin\kvdecrypt.exe"
-  RMDir "$INSTDIR\bin"
+  Delete "$INSTDIR\kvdecrypt-cli.exe"
   Delete "$INSTDIR\License.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

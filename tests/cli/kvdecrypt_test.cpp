@@ -1,5 +1,5 @@
 // kvdecrypt end to end: arguments, standard input, exit statuses (also
-// kvdecrypt.exe under Wine).
+// kvdecrypt-cli.exe under Wine).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,12 +20,14 @@ namespace fs = std::filesystem;
 TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
     const TCliResult help = RunCli({"--help"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_NE(help.Out.find("Usage: kvdecrypt [OPTIONS] [--] PATH..."), std::string::npos);
+    // The usage line and the hint name the program as it is started (on
+    // Windows kvdecrypt-cli, not the desktop program's name).
+    EXPECT_NE(help.Out.find(std::string("Usage: ") + KV_CLI_NAME + " [OPTIONS] [--] PATH..."), std::string::npos);
     EXPECT_NE(help.Out.find("130 aborted"), std::string::npos);
     // The passphrase switch is visible to others: the help says so and where to turn.
     EXPECT_NE(help.Out.find("other\nusers in the process list"), std::string::npos) << help.Out;
     EXPECT_NE(help.Out.find("use\n--passphrase-fd or --passphrase-file"), std::string::npos) << help.Out;
-    EXPECT_EQ(RunCli({"--lang", "es", "--help"}).Out.find("Uso: kvdecrypt"), 0u);
+    EXPECT_EQ(RunCli({"--lang", "es", "--help"}).Out.find(std::string("Uso: ") + KV_CLI_NAME + " [OPCIONES]"), 0u);
     EXPECT_EQ(RunCli({"--version"}).Out, "kvdecrypt 5.3.0\n");
     EXPECT_EQ(RunCli({"-V"}).Out, "kvdecrypt 5.3.0\n");
     EXPECT_EQ(RunCli({"--lang=es", "--help"}).Out.find("Uso: kvdecrypt"), 0u);
@@ -55,7 +57,9 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
     for (const Case& c : cases) {
         const TCliResult run = RunCli(c.arguments);
         EXPECT_EQ(run.Status, 2) << c.message;
+        EXPECT_NE(run.Err.find(std::string(KV_CLI_NAME) + ": "), std::string::npos) << run.Err;
         EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(std::string("Try '") + KV_CLI_NAME + " --help'."), std::string::npos) << run.Err;
     }
 }
 
@@ -224,8 +228,8 @@ TEST_F(Kvdecrypt, OverlongPathsEndInAMessage) {
     const std::string relative(10000, 'a');
     const std::string absolute = "/" + std::string(10300, 'a');
     const TCase cases[] = {
-        {relative, 1, "kvdecrypt: " + relative + ": "},
-        {absolute, 1, "kvdecrypt: " + absolute + ": Buffer too small: ExpandPath\n"},
+        {relative, 1, std::string(KV_CLI_NAME) + ": " + relative + ": "},
+        {absolute, 1, std::string(KV_CLI_NAME) + ": " + absolute + ": Buffer too small: ExpandPath\n"},
     };
     for (const TCase& c : cases) {
         const TCliResult run = RunCli({"--passphrase-file", passFile, c.path});

@@ -63,7 +63,7 @@ TEST_F(Kvdecrypt, ANamedPathTheFileSystemCannotResolveIsAFailureAndNothingElseHa
         SCOPED_TRACE(c.path.substr(0, 60));
         const TCliResult run = RunFrom(temp / "work/sub", {"--json", "--passphrase-file", passFile, c.path});
         EXPECT_EQ(run.Status, 1) << run.Err.substr(0, 300);
-        EXPECT_TRUE(Contains(run.Err, "kvdecrypt: " + c.why)) << run.Err.substr(0, 300);
+        EXPECT_TRUE(Contains(run.Err, std::string(KV_CLI_NAME) + ": " + c.why)) << run.Err.substr(0, 300);
         const std::string record = JsonLineAbout(run.Out, c.path);
         EXPECT_TRUE(Contains(record, "\"status\":\"failed\"")) << run.Out.substr(0, 300);
         EXPECT_FALSE(Contains(record, "\"message\":\"\"")) << record.substr(0, 300);
