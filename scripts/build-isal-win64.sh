@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds ISA-L's inflate and CRC-32 for 64-bit Windows from Debian's source
 # package (through apt), with nasm and mingw-w64, into $KV_ISAL_WIN64
-# (default ~/.cache/kvdecrypt/isal-win64): lib/libisal.a and include/isa-l/.
+# (default ~/.cache/kvdecrypt/isal-win64, below $XDG_CACHE_HOME when set): lib/libisal.a and include/isa-l/.
 # The 64-bit Windows build inflates with it as the Linux build does with
 # libisal-dev (payload/CMakeLists.txt); the 32-bit build keeps zlib.
 # Takes about 10 CPU seconds (only the igzip and crc units).
 set -euo pipefail
-dest="${KV_ISAL_WIN64:-$HOME/.cache/kvdecrypt/isal-win64}"
+dest="${KV_ISAL_WIN64:-${XDG_CACHE_HOME:-$HOME/.cache}/kvdecrypt/isal-win64}"
 [ -f "$dest/lib/libisal.a" ] && [ -f "$dest/include/isa-l/igzip_lib.h" ] && exit 0
 source "$(dirname "$0")/lib-source-package.sh"
 work="$dest.work"

@@ -45,7 +45,7 @@ TEST_F(Kvdecrypt, HelpVersionAndUsageErrors) {
         {{"--test", "--info", "x"}, "--info cannot be combined with --test"},
         {{"-q", "-v", "x"}, "--quiet cannot be combined with --verbose"},
         {{"-qv", "x"}, "--quiet cannot be combined with --verbose"},
-        {{"--json", "--info", "x"}, "--json cannot be combined with --info"},
+        {{"--json", "--self-test"}, "--json cannot be combined with --self-test"},
         {{"--passphrase-fd", "0", "--passphrase-file", "p", "x"}, "--passphrase-fd cannot be combined with --passphrase-file"},
         {{"--keep=yes", "x"}, "option --keep takes no value"},
         {{"-kz", "x"}, "unknown option: -z"},
