@@ -101,11 +101,11 @@ TEST_F(Kvdecrypt, SummaryLinesUseTheSingularForOneFile) {
         {2, 0, {}, "Successfully decrypted 2 files.\n", ""},
         {1, 0, {"--lang", "es"}, "Se ha desencriptado 1 archivo correctamente.\n", ""},
         {2, 0, {"--lang", "es"}, "Se han desencriptado 2 archivos correctamente.\n", ""},
-        {1, 1, {}, "Successfully decrypted 1 file.\n", "kvdecrypt: 1 file was not decrypted.\n"},
-        {1, 2, {"--lang", "es"}, "Se ha desencriptado 1 archivo correctamente.\n", "kvdecrypt: 2 archivos no se desencriptaron.\n"},
-        {1, 1, {"--test"}, "Successfully verified 1 file.\n", "kvdecrypt: 1 file could not be verified.\n"},
-        {2, 2, {"--test"}, "Successfully verified 2 files.\n", "kvdecrypt: 2 files could not be verified.\n"},
-        {1, 1, {"--test", "--lang", "es"}, "Se ha verificado 1 archivo correctamente.\n", "kvdecrypt: 1 archivo no se pudo verificar.\n"},
+        {1, 1, {}, "Successfully decrypted 1 file.\n", ": 1 file was not decrypted.\n"},
+        {1, 2, {"--lang", "es"}, "Se ha desencriptado 1 archivo correctamente.\n", ": 2 archivos no se desencriptaron.\n"},
+        {1, 1, {"--test"}, "Successfully verified 1 file.\n", ": 1 file could not be verified.\n"},
+        {2, 2, {"--test"}, "Successfully verified 2 files.\n", ": 2 files could not be verified.\n"},
+        {1, 1, {"--test", "--lang", "es"}, "Se ha verificado 1 archivo correctamente.\n", ": 1 archivo no se pudo verificar.\n"},
     };
     for (const Case& c : cases) {
         fs::remove_all(temp / "work");
@@ -119,6 +119,7 @@ TEST_F(Kvdecrypt, SummaryLinesUseTheSingularForOneFile) {
         EXPECT_EQ(run.Out, c.out);
         const std::string tail = run.Err.substr(run.Err.size() - std::min(run.Err.size(), std::strlen(c.err)));
         EXPECT_EQ(tail, c.err) << run.Err;
+        if (*c.err) EXPECT_NE(run.Err.find(std::string(KV_CLI_NAME) + c.err), std::string::npos) << run.Err;
     }
 }
 
