@@ -401,6 +401,8 @@ TEST_F(DesktopRun, ProgressCancelAnsweredNoLetsTheRunFinish) {
     CProgramDriver program(MakeSmallThenLarge(), folder_.Path());
     HWND progress = ProgressAtWork(program);
     ASSERT_NE(progress, nullptr);
+    // The window takes input before the small file is placed on a busy machine.
+    ASSERT_TRUE(CProgramDriver::WaitUntil([this] { return Exists(folder_ / "small.txt"); }));
     // Cancel, then the close box: the same question, answered No each time.
     const std::function<void()> asks[] = {
         [progress] { CProgramDriver::Click(CProgramDriver::FindControl(progress, L"Cancel")); },
@@ -428,6 +430,8 @@ TEST_F(DesktopRun, ProgressCancelAnsweredYesStopsAndLeavesNoPartialOutput) {
     CProgramDriver program(MakeSmallThenLarge(), folder_.Path());
     HWND progress = ProgressAtWork(program);
     ASSERT_NE(progress, nullptr);
+    // The window takes input before the small file is placed on a busy machine.
+    ASSERT_TRUE(CProgramDriver::WaitUntil([this] { return Exists(folder_ / "small.txt"); }));
     CProgramDriver::Click(CProgramDriver::FindControl(progress, L"Cancel"));
     HWND question = AbortQuestion(program);
     ASSERT_NE(question, nullptr);
