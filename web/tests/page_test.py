@@ -268,7 +268,7 @@ def case_wrong_then_right(page, made, shots, language='en'):
         "const e = document.activeElement; return e && e !== document.body && !e.disabled && e.id"), 'focus on a control')
     assert focused == 'kv-start', focused
     decrypted = {'en': 'Successfully decrypted 2 files.', 'es': 'Se han desencriptado 2 archivos correctamente.'}[language]
-    not_decrypted = {'en': 'not decrypted', 'es': 'no se desencriptaron'}[language]
+    not_decrypted = {'en': '1 file was not decrypted.', 'es': '1 archivo no se desencriptó.'}[language]
     summary = page.text('kv-summary')
     assert summary.startswith(decrypted) and not_decrypted in summary, summary
 
