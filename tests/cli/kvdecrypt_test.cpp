@@ -119,7 +119,9 @@ TEST_F(Kvdecrypt, SummaryLinesUseTheSingularForOneFile) {
         EXPECT_EQ(run.Out, c.out);
         const std::string tail = run.Err.substr(run.Err.size() - std::min(run.Err.size(), std::strlen(c.err)));
         EXPECT_EQ(tail, c.err) << run.Err;
-        if (*c.err) EXPECT_NE(run.Err.find(std::string(KV_CLI_NAME) + c.err), std::string::npos) << run.Err;
+        if (*c.err) {
+            EXPECT_NE(run.Err.find(std::string(KV_CLI_NAME) + c.err), std::string::npos) << run.Err;
+        }
     }
 }
 
